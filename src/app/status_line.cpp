@@ -4,6 +4,8 @@
 #include <fmt/ranges.h>
 
 #include <algorithm>
+#include <iterator>
+#include <limits>
 #include <mutex>
 #include <vector>
 
@@ -20,19 +22,27 @@ namespace {
 constexpr std::uint32_t statusLifeSeconds = 25;
 constexpr int lineX = 3;
 constexpr int lineY = 455;
+// The line keeps as much plain band before the window's right edge as it leaves at its left.
+constexpr int lineRoom = rcStatusLine.right - 2 * lineX;
 constexpr std::string_view noticeSeparator = " | ";
 constexpr std::string_view cutMark = "...";
 
-// About as many characters as the window's width shows: its font takes 6 to 7 pixels for a character of these texts,
-// and the line starts 3 pixels in from the left edge of a window 880 pixels wide. Lengths are reckoned in bytes, which
-// a character beyond ASCII only overstates.
-constexpr std::size_t lineCharacters = 130;
+// A status or error text as Log.txt and the terminal have it: whole, its control characters and stray bytes escaped as
+// in the log's other outside texts.
+std::string lf_loggable(std::string_view text) {
+  return gf_excerpt(text, std::numeric_limits<std::size_t>::max());
+}
 
 // Without a visible window a terminal user still follows the run: each new line is written once to standard output.
 void lf_mirrorLocked(std::string_view line) {
   if (!line.empty() && mainWindow.hwnd != ui::noHandle) {
-    ui::mirrorToConsole(line);
+    ui::mirrorToConsole(lf_loggable(line));
   }
+}
+
+// A text as one line of the window paints it: valid UTF-8, without line breaks or other control characters.
+std::string lf_paintable(std::string_view text) {
+  return gf_onOneLine(gf_validUtf8(text));
 }
 
 // The count of the held notices left out: "and 2 more failures, see Log.txt" after those shown, "3 failures, see
@@ -45,62 +55,87 @@ std::string lf_leftOutText(std::size_t leftOut, bool anyShown) {
   return fmt::format("{} failure{}, see Log.txt", leftOut, plural);
 }
 
-// The message, the first `shown` held notices, and the count of the others.
-std::string lf_lineShowing(std::string_view message, std::size_t shown) {
-  const auto& held = mainWindow.heldNotices;
+// The message, the first `shown` of the notices, and the count of the others.
+std::string lf_lineShowing(std::string_view message, const std::vector<std::string>& notices, std::size_t shown) {
   std::vector<std::string_view> parts;
   if (!message.empty()) {
     parts.push_back(message);
   }
-  for (std::size_t notice = 0; notice < shown; ++notice) {
-    parts.push_back(held[notice].text);
-  }
-  const std::string leftOut = lf_leftOutText(held.size() - shown, shown > 0);
-  if (shown < held.size()) {
+  parts.insert(parts.end(), notices.begin(), notices.begin() + static_cast<std::ptrdiff_t>(shown));
+  const std::string leftOut = lf_leftOutText(notices.size() - shown, shown > 0);
+  if (shown < notices.size()) {
     parts.push_back(leftOut);
   }
   return fmt::format("{}", fmt::join(parts, noticeSeparator));
 }
 
-// The start of the text in at most `length` bytes, never half a UTF-8 character.
-std::string_view lf_startOf(std::string_view text, std::size_t length) {
-  if (length >= text.size()) {
-    return text;
-  }
-  while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0U) == 0x80U) {
-    --length;
-  }
-  return text.substr(0, length);
+std::vector<std::string> lf_heldTextsLocked() {
+  std::vector<std::string> texts;
+  std::ranges::transform(mainWindow.heldNotices, std::back_inserter(texts), &HeldNotice::text);
+  return texts;
 }
 
-// The text in at most `room` bytes: a longer one gives way at its end, which "..." marks.
-std::string lf_cutToRoom(std::string_view text, std::size_t room) {
-  if (text.size() <= room) {
+// Where each of the first `most` characters of a valid UTF-8 text ends.
+std::vector<std::size_t> lf_characterEnds(std::string_view text, std::size_t most) {
+  std::vector<std::size_t> ends;
+  for (std::size_t end = 0; end < text.size() && ends.size() < most;) {
+    end += std::max<std::size_t>(gf_utf8SequenceLength(text.substr(end), false), 1);
+    ends.push_back(end);
+  }
+  return ends;
+}
+
+// The text as painted in `room` pixels: a wider one gives way at its end, after its last whole character that leaves
+// room for "...".
+std::string lf_cutToRoom(const ui::Painter& painter, std::string_view text, int room) {
+  // Each character but a rare one of no width takes a pixel at least, so the search need look no further than the
+  // room's count of them: a text with more is cut.
+  const std::vector<std::size_t> ends = lf_characterEnds(text, static_cast<std::size_t>(std::max(room, 0)) + 1);
+  const bool moreThanRoom = !ends.empty() && ends.back() < text.size();
+  if (!moreThanRoom && painter.textWidth(text) <= room) {
     return std::string{text};
   }
-  return fmt::format("{}{}", lf_startOf(text, room - cutMark.size()), cutMark);
+  const auto withMark = [&](std::size_t length) { return fmt::format("{}{}", text.substr(0, length), cutMark); };
+  const auto firstTooWide = std::ranges::partition_point(
+      ends, [&](std::size_t length) { return painter.textWidth(withMark(length)) <= room; });
+  return withMark(firstTooWide == ends.begin() ? 0 : *std::prev(firstTooWide));
 }
 
-// What the line shows for the message: the message first, so that what the program does now is in sight, then the
-// held notices while they fit the window's width, and the count of those that would run past its right edge, which
-// Log.txt names. The count stays in sight too: a message too long for the window gives way at its end, before the
-// count when notices are held, at the window's edge when none is.
-std::string lf_withHeldNotices(std::string_view message) {
-  const std::size_t held = mainWindow.heldNotices.size();
+// What the line shows for the message in the window's width: the message first, so that what the program does now is
+// in sight, then as many of the held notices as fit, and the count of those that would run past its right edge, which
+// Log.txt names. All of them may fit where fewer and the count do not. The count stays in sight too: a message too wide
+// for the window gives way at its end, before the count when notices are held, at the window's edge when none is.
+std::string lf_fittedStatusLineLocked(const ui::Painter& painter) {
+  const std::string message = lf_paintable(mainWindow.statusMessage);
+  std::vector<std::string> notices = lf_heldTextsLocked();
+  for (std::string& notice : notices) {
+    notice = lf_paintable(notice);
+  }
+  const auto fits = [&](const std::string& line) { return painter.textWidth(line) <= lineRoom; };
+  if (std::string all = lf_lineShowing(message, notices, notices.size()); fits(all)) {
+    return all;
+  }
   std::size_t shown = 0;
-  while (shown < held && lf_lineShowing(message, shown + 1).size() <= lineCharacters) {
+  while (shown + 1 < notices.size() && fits(lf_lineShowing(message, notices, shown + 1))) {
     ++shown;
   }
-  std::string line = lf_lineShowing(message, shown);
-  if (line.size() <= lineCharacters) {
+  if (std::string line = lf_lineShowing(message, notices, shown); fits(line)) {
     return line;
   }
-  const std::string count = held == 0 ? "" : fmt::format("{}{}", noticeSeparator, lf_leftOutText(held, false));
-  return fmt::format("{}{}", lf_cutToRoom(message, lineCharacters - count.size()), count);
+  const std::string count =
+      notices.empty() ? "" : fmt::format("{}{}", noticeSeparator, lf_leftOutText(notices.size(), false));
+  return fmt::format("{}{}", lf_cutToRoom(painter, message, lineRoom - painter.textWidth(count)), count);
 }
 
+// Released notices stand only until the line next changes.
+void lf_dropReleasedNoticesLocked() {
+  std::erase_if(mainWindow.heldNotices, [](const HeldNotice& notice) { return notice.released; });
+}
+
+// The status line's text whole, with every held notice.
 void lf_showLocked() {
-  mainWindow.statusText = gf_onOneLine(lf_withHeldNotices(mainWindow.statusMessage));
+  const std::vector<std::string> notices = lf_heldTextsLocked();
+  mainWindow.statusText = gf_onOneLine(lf_lineShowing(mainWindow.statusMessage, notices, notices.size()));
   mainWindow.statusSetAt = mainWindow.statusText.empty() ? 0U : std::max(mainWindow.statusSeconds.load(), 1U);
   gf_invalidateBand(rcStatusLine);
 }
@@ -112,16 +147,12 @@ void lf_setStatusLocked(std::string_view text, bool alsoLog) {
   if (text != mainWindow.statusMessage) {
     lf_mirrorLocked(text);
   }
+  lf_dropReleasedNoticesLocked();
   mainWindow.statusMessage = text;
   lf_showLocked();
   if (alsoLog && !text.empty() && !gf_stopping()) {
-    gf_log(text);
+    gf_log(lf_loggable(text));
   }
-}
-
-// What the error line shows: the error on one line, cut at the window's edge as the status line is.
-std::string lf_errorLineLocked() {
-  return lf_cutToRoom(gf_onOneLine(mainWindow.errorText), lineCharacters);
 }
 
 // Log.txt and the terminal have the error whole, so one that differs from the last only past the window's edge is
@@ -136,7 +167,7 @@ void lf_setErrorLine(std::string_view text, bool alsoLog) {
   }
   mainWindow.errorText = text;
   if (alsoLog) {
-    gf_log(fmt::format("Error {}", text));
+    gf_log(lf_loggable(fmt::format("Error {}", text)));
   }
   gf_invalidateBand(rcStatusLine);
 }
@@ -162,6 +193,7 @@ void gf_setCycleErrorLine(std::string_view text) {
 
 bool gf_holdStatusNotice(std::string_view subject, std::string_view notice) {
   const std::lock_guard lock{mainWindow.mutex};
+  lf_dropReleasedNoticesLocked();
   auto& held = mainWindow.heldNotices;
   const auto standing = std::ranges::find(held, subject, &HeldNotice::subject);
   // The same notice met again (another check in the same process) stands once.
@@ -183,10 +215,13 @@ bool gf_holdStatusNotice(std::string_view subject, std::string_view notice) {
 
 void gf_releaseStatusNotices() {
   const std::lock_guard lock{mainWindow.mutex};
-  if (mainWindow.heldNotices.empty()) {
+  auto& held = mainWindow.heldNotices;
+  if (std::ranges::all_of(held, &HeldNotice::released)) {
     return;
   }
-  mainWindow.heldNotices.clear();
+  for (HeldNotice& notice : held) {
+    notice.released = true;
+  }
   if (!mainWindow.statusText.empty()) {
     mainWindow.statusSetAt = std::max(mainWindow.statusSeconds.load(), 1U);
   }
@@ -204,13 +239,13 @@ void gf_countStatusSecond() {
 void gf_paintStatusLine() {
   mainWindow.hdc->fillRect(rcStatusLine, mainWindow.greenBrush);
   if (!mainWindow.statusText.empty()) {
-    lf_drawText(mainWindow.statusText, lineX, lineY, yellow);
+    lf_drawText(lf_fittedStatusLineLocked(*mainWindow.hdc), lineX, lineY, yellow);
   }
 }
 
 void lf_paintErrorLine() {
   mainWindow.hdc->fillRect(rcStatusLine, mainWindow.redBrush);
-  lf_drawText(lf_errorLineLocked(), lineX, lineY, yellow);
+  lf_drawText(lf_cutToRoom(*mainWindow.hdc, lf_paintable(mainWindow.errorText), lineRoom), lineX, lineY, yellow);
 }
 
 std::string gf_statusText() {
@@ -220,7 +255,7 @@ std::string gf_statusText() {
 
 std::string gf_errorText() {
   const std::lock_guard lock{mainWindow.mutex};
-  return lf_errorLineLocked();
+  return gf_onOneLine(mainWindow.errorText);
 }
 
 }  // namespace cvl

@@ -9,12 +9,13 @@
 // line shows its text on one line: a control character or line break in it is shown as a blank.
 namespace cvl {
 
-// Shows a status message (empty: none) and logs it when asked, unless a stop is under way. A message that would run
-// past the window's edge is cut at its end ("..."); Log.txt and the terminal have it whole. Any thread.
+// Shows a status message (empty: none) and logs it when asked, unless a stop is under way. A message whose painted
+// text would reach the window's right edge is cut at its end ("..."); Log.txt and the terminal have it whole, with its
+// control characters escaped. Any thread.
 void gf_setStatusLine(std::string_view text, bool alsoLog);
 void gf_clearStatusLine();
 // Shows an error line in place of any status message and logs it as "Error {}", unless a stop is under way. A text
-// longer than the window's width is cut at its end ("..."); Log.txt and the terminal have it whole.
+// too wide for the window is cut at its end ("..."), as the status line is; Log.txt and the terminal have it whole.
 void gf_setErrorLine(std::string_view text);
 // The same for the error that ended a run cycle, logged also during a stop: the user may have closed the window while
 // the error's message box was up, and the log is to say what the error was.
@@ -31,11 +32,13 @@ void gf_releaseStatusNotices();
 // Counts one beat of the per-second job and clears a status message that has stood for 25 beats.
 void gf_countStatusSecond();
 
-// Paint the band; UI thread, from the window's paint while mainWindow.mutex is held.
+// Paint the band; UI thread, from the window's paint while mainWindow.mutex is held. The painter measures the text
+// in the window's font, so the cut and the count of the held notices follow the width the text takes there.
 void gf_paintStatusLine();
 void lf_paintErrorLine();
 
-// Copies of what the line shows.
+// Copies of the line's text whole, on one line: the status message with every held notice after it, and the error.
+// The window shows as much of it as its width holds.
 std::string gf_statusText();
 std::string gf_errorText();
 
