@@ -83,17 +83,6 @@ std::pair<std::string, std::size_t> lf_shownFirst(std::string_view text) {
   }
 }
 
-std::string lf_escaped(std::string_view text) {
-  std::string shown;
-  shown.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    const auto [piece, bytes] = lf_shownFirst(text.substr(i));
-    shown += piece;
-    i += bytes;
-  }
-  return shown;
-}
-
 void flushAtExit() {
   gf_flushLog();
 }
@@ -168,6 +157,21 @@ void gf_logFlaggedUnlessClosing(std::string_view text) {
   }
 }
 
+std::string gf_escaped(std::string_view text) {
+  std::string shown;
+  shown.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [piece, bytes] = lf_shownFirst(text.substr(i));
+    shown += piece;
+    i += bytes;
+  }
+  return shown;
+}
+
+std::string gf_pathShown(const std::filesystem::path& path) {
+  return gf_escaped(path.native());
+}
+
 std::string gf_excerpt(std::string_view text, std::size_t length) {
   std::size_t cut = 0;
   std::size_t shownLength = 0;
@@ -180,9 +184,9 @@ std::string gf_excerpt(std::string_view text, std::size_t length) {
     cut += bytes;
   }
   if (cut == text.size()) {
-    return lf_escaped(text);
+    return gf_escaped(text);
   }
-  return fmt::format("{}... ({} bytes)", lf_escaped(text.substr(0, cut)), text.size());
+  return fmt::format("{}... ({} bytes)", gf_escaped(text.substr(0, cut)), text.size());
 }
 
 void gf_flushLog() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -41,5 +42,12 @@ inline constexpr std::size_t excerptLength = 120;
 // UTF-8. When that is at most `length` bytes long, it is all; else its beginning (never half a UTF-8 character)
 // followed by "... ({} bytes)" with the text's whole length.
 std::string gf_excerpt(std::string_view text, std::size_t length = excerptLength);
+
+// Outside text escaped as gf_excerpt escapes it, whole.
+std::string gf_escaped(std::string_view text);
+
+// A path as a log line, a report or the window shows it: its bytes escaped as gf_escaped does, so that a name that is
+// not UTF-8 (a file name is bytes) shows as "\xNN" and never ends the writing of a line.
+std::string gf_pathShown(const std::filesystem::path& path);
 
 }  // namespace cvl
