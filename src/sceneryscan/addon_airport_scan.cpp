@@ -22,7 +22,6 @@
 #include "foundation/log.h"
 #include "foundation/settings_catalogue.h"
 #include "foundation/strings.h"
-#include "foundation/text_encoding.h"
 #include "foundation/text_files.h"
 #include "foundation/utilities.h"
 #include "liveries/scan_task_throttle.h"
@@ -31,6 +30,7 @@
 #include "sceneryscan/file_status.h"
 #include "sceneryscan/folders_before_scan.h"
 #include "sceneryscan/install_detection.h"
+#include "sceneryscan/kept_airports.h"
 #include "sceneryscan/scan_log.h"
 #include "sceneryscan/scan_throttle.h"
 #include "sceneryscan/tblo_archive.h"
@@ -62,12 +62,13 @@ std::size_t lf_utf16Length(std::string_view utf8) {
 }
 
 // The part of the path below the scanned folder: the names above it are the user's, not the packages'.
+// Its bytes, as every name is taken: a name need not be UTF-8.
 std::string lf_partBelow(const std::filesystem::path& path, const std::filesystem::path& scannedFolder) {
-  return gf_pathToUtf8(path.lexically_relative(scannedFolder));
+  return path.lexically_relative(scannedFolder).native();
 }
 
 bool lf_isBglFile(const std::filesystem::path& path) {
-  return gf_equalsUpper(".BGL", gf_pathToUtf8(path.extension()));
+  return gf_equalsUpper(".BGL", path.extension().native());
 }
 
 // The scan's tasks that were not collected, a wait for them having timed out or been ended by a stop: they may still
@@ -94,8 +95,8 @@ void lf_waitForOldestTask(std::deque<std::future<void>>& pending, const std::fil
   try {
     lf_collectTask(pending.front());
   } catch (const std::exception& failure) {
-    lf_scanLog(fmt::format("{} airports search aborted, futs inner,\n{}\n{}\n{}", "===> ", failure.what(),
-                           pending.size(), gf_pathToUtf8(current)));
+    lf_scanLog(fmt::format("{} airports search aborted, futs inner,\n{}\n{}\n{}", "===> ", gf_escaped(failure.what()),
+                           pending.size(), gf_pathShown(current)));
   }
   pending.pop_front();
 }
@@ -105,8 +106,8 @@ void lf_waitForPendingTasks(std::deque<std::future<void>>& pending, const std::f
     try {
       lf_collectTask(future);
     } catch (const std::exception& failure) {
-      lf_scanLog(fmt::format("{} airports search in {} aborted, futs outer error: {}", "===> ", gf_pathToUtf8(folder),
-                             failure.what()));
+      lf_scanLog(fmt::format("{} airports search in {} aborted, futs outer error: {}", "===> ", gf_pathShown(folder),
+                             gf_escaped(failure.what())));
     }
   }
   pending.clear();
@@ -144,7 +145,7 @@ std::optional<std::filesystem::file_status> lf_readableStatus(const std::filesys
   const auto status = entry.status(unreadable);
   if (unreadable) {
     lf_scanLog(
-        fmt::format("{} airports search skipped {}: {}", "===> ", gf_pathToUtf8(entry.path()), unreadable.message()));
+        fmt::format("{} airports search skipped {}: {}", "===> ", gf_pathShown(entry.path()), unreadable.message()));
     return std::nullopt;
   }
   return status;
@@ -208,9 +209,9 @@ void lf_writeScanLog() {
   std::error_code ignored;
   std::filesystem::create_directories(airportsScanLogPath.parent_path(), ignored);
   if (gf_writeLines(lines, airportsScanLogPath)) {
-    gf_log(fmt::format("{} written", gf_pathToUtf8(airportsScanLogPath)));
+    gf_log(fmt::format("{} written", gf_pathShown(airportsScanLogPath)));
   } else {
-    gf_logFlagged(fmt::format("{} could not be written", gf_pathToUtf8(airportsScanLogPath)));
+    gf_logFlagged(fmt::format("{} could not be written", gf_pathShown(airportsScanLogPath)));
   }
 }
 
@@ -226,7 +227,7 @@ std::vector<std::filesystem::path> lf_foldersToFill() {
 std::vector<std::string> lf_generatedThirdpartyCodes() {
   std::vector<std::string> codes;
   for (const auto& name : gf_listXmlFiles()) {
-    codes.push_back(gf_pathToUtf8(std::filesystem::path{name}.stem()));
+    codes.push_back(std::filesystem::path{name}.stem().native());
   }
   return codes;
 }
@@ -234,41 +235,53 @@ std::vector<std::string> lf_generatedThirdpartyCodes() {
 }  // namespace
 
 bool lf_isExcludedPath(const std::filesystem::path& path, const std::filesystem::path& scannedFolder) {
-  if (lf_utf16Length(gf_pathToUtf8(path)) > longestScannedPath) {
+  if (lf_utf16Length(path.native()) > longestScannedPath) {
     return true;
   }
   return gf_containsAny(gf_asciiLower(lf_partBelow(path, scannedFolder)), excludedNames);
 }
 
-void lf_scanFolderForAirports(const std::filesystem::path& folder) {
-  lf_scanLog(fmt::format("Scanning for {} airports in {}", "addon ", gf_pathToUtf8(folder)));
+std::optional<std::string> lf_scanFolderForAirports(const std::filesystem::path& folder) {
+  lf_scanLog(fmt::format("Scanning for {} airports in {}", "addon ", gf_pathShown(folder)));
   std::deque<std::future<void>> pending;
+  std::optional<std::string> unfinished;
   try {
     lf_walkForAirports(folder, pending);
   } catch (const std::exception& failure) {
-    lf_scanLog(fmt::format("{} airports search in folder {} aborted, cause: {}", "===> ", gf_pathToUtf8(folder),
-                           failure.what()));
+    unfinished = gf_escaped(failure.what());
+    lf_scanLog(
+        fmt::format("{} airports search in folder {} aborted, cause: {}", "===> ", gf_pathShown(folder), *unfinished));
   }
   lf_waitForPendingTasks(pending, folder);
+  return unfinished;
 }
 
-void lf_scanFolders(const std::vector<std::filesystem::path>& folders) {
+std::vector<UnfinishedWalk> lf_scanFolders(const std::vector<std::filesystem::path>& folders) {
+  lf_beginKeptAirports(folders);
+  std::vector<UnfinishedWalk> unfinished;
   for (const auto& folder : folders) {
     if (folder.empty()) {
       continue;
     }
-    const auto status = gf_pathStatus(folder);
+    std::filesystem::file_status status;
+    try {
+      status = gf_pathStatus(folder);
+    } catch (const std::filesystem::filesystem_error& failure) {
+      unfinished.push_back({folder, failure.code().message()});
+      continue;
+    }
     if (status.type() == std::filesystem::file_type::not_found) {
-      gf_setStatusLine(fmt::format("{} does not exist, skipped!", gf_pathToUtf8(folder)), true);
+      gf_setStatusLine(fmt::format("{} does not exist, skipped!", gf_pathShown(folder)), true);
     } else if (!std::filesystem::is_directory(status)) {
-      gf_setStatusLine(fmt::format("{} is not a folder name, skipped!", gf_pathToUtf8(folder)), true);
-    } else {
-      lf_scanFolderForAirports(folder);
+      gf_setStatusLine(fmt::format("{} is not a folder name, skipped!", gf_pathShown(folder)), true);
+    } else if (auto failure = lf_scanFolderForAirports(folder)) {
+      unfinished.push_back({folder, std::move(*failure)});
     }
   }
+  return unfinished;
 }
 
-bool lf_scanAllFolders(const std::vector<std::filesystem::path>& folders) {
+AirportScanOutcome lf_scanAllFolders(const std::vector<std::filesystem::path>& folders) {
   gf_log(fmt::format("The scan will search {} folder{}", folders.size(), gf_pluralSSize(folders.size())));
   gf_flushLog();
   std::error_code failure;
@@ -279,20 +292,20 @@ bool lf_scanAllFolders(const std::vector<std::filesystem::path>& folders) {
   tbloReady = 0;
   addonScanSucceeded = false;
   lf_reserveScanLog();
-  lf_scanFolders(folders);
+  auto unfinished = lf_scanFolders(folders);
   // No task may still write airport files or scan-log lines once they are collected.
   lf_waitForTasksLeftAtWork();
   lf_writeScanLog();
   gf_clearStatusLine();
   if (gf_stopping()) {
     gf_log("Airports scan stopped, it runs again at the next start");
-    return false;
+    return {};
   }
   lf_prepareOfflineLearning(lf_generatedThirdpartyCodes());
-  if (addonScanSucceeded) {
+  if (addonScanSucceeded && unfinished.empty()) {
     gf_log("Airports scan successful");
   }
-  return addonScanSucceeded;
+  return {addonScanSucceeded, std::move(unfinished)};
 }
 
 namespace {
@@ -306,7 +319,7 @@ bool lf_setAsideFoldersToFill(const std::vector<std::filesystem::path>& filled) 
       gf_setFolderAside(*folder);
     } catch (const std::filesystem::filesystem_error& failure) {
       const std::string skipped =
-          fmt::format("Airports scan skipped, {} left as it was ({})", folder->string(), failure.code().message());
+          fmt::format("Airports scan skipped, {} left as it was ({})", gf_pathShown(*folder), failure.code().message());
       if (gf_holdStatusNotice(folder->string(), skipped)) {
         gf_logFlagged(skipped);
       }
@@ -317,11 +330,32 @@ bool lf_setAsideFoldersToFill(const std::vector<std::filesystem::path>& filled) 
   return true;
 }
 
+// A walk that a failure ended early did not reach every package: the earlier scan's files of the airports this one did
+// not find again stay, and the scan stays due.
+void lf_keepEarlierAirports(const std::vector<std::filesystem::path>& filled,
+                            const std::vector<UnfinishedWalk>& unfinished) {
+  for (const auto& walk : unfinished) {
+    const auto incomplete = fmt::format("Airports scan incomplete in {}: {}", gf_pathShown(walk.folder), walk.failure);
+    gf_holdStatusNotice("Airports scan incomplete", incomplete);
+    gf_logFlagged(incomplete +
+                  "; the earlier airports it did not find again are kept, and it runs again at the next "
+                  "start");
+  }
+  for (const auto& folder : filled) {
+    try {
+      gf_keepSetAsideFilesNotRemade(folder);
+    } catch (const std::filesystem::filesystem_error& failure) {
+      gf_logFlagged(fmt::format("The earlier airports of {} are given back at the next start ({})",
+                                gf_pathShown(folder), failure.code().message()));
+    }
+  }
+}
+
 // Scans into the folders set aside, then lets go of their copies; a stop gives them back instead and the scan stays
 // due.
 void lf_scanIntoFoldersSetAside(const std::vector<std::filesystem::path>& folders,
                                 const std::vector<std::filesystem::path>& filled) {
-  const bool found = lf_scanAllFolders(folders);
+  const auto outcome = lf_scanAllFolders(folders);
   if (gf_stopping()) {
     // An interrupted scan stays due and leaves the user's folders as they were. A task still at work may yet write
     // into them: then the next start gives them back, as after a kill.
@@ -334,10 +368,14 @@ void lf_scanIntoFoldersSetAside(const std::vector<std::filesystem::path>& folder
     }
     return;
   }
+  if (!outcome.unfinished.empty()) {
+    lf_keepEarlierAirports(filled, outcome.unfinished);
+    return;
+  }
   for (const auto& folder : filled) {
     gf_letGoOfSetAside(folder);
   }
-  if (!found) {
+  if (!outcome.found) {
     gf_setStatusLine("Warning: Scan has not found any add-on airports", true);
   }
   gf_setCheckBox(SCAN_AIRPORTS, false);

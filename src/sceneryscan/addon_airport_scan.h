@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 // The scan of the installed add-on airports: the simulator's package folders are walked for BGL scenery files, and
@@ -12,18 +14,32 @@ namespace cvl {
 // Worker thread, at start-up while SCAN_AIRPORTS is on. A stop ends the walk at the next entry and every wait for a
 // task; the scan then stays due and the airport folders it fills are given back as they were (at the next start when
 // one of its tasks is still at work). When one of those folders cannot be set aside, the scan does not run, stays due
-// and says why on the status line; it never throws for it.
+// and says why on the status line; it never throws for it. A walk that a failure ended early leaves the earlier scan's
+// files of the airports it did not find again, and the scan stays due, saying so on the status line.
 void gf_scanAddonAirports();
 
-// Scans the folders, writes the scan log and prepares the offline-learning archive; true when an airport was linked or
-// an airport file written. Every task of the scan has ended when it returns, unless a stop ended the wait.
-bool lf_scanAllFolders(const std::vector<std::filesystem::path>& folders);
+// A folder whose walk a failure ended before it reached every package, and the failure (escaped).
+struct UnfinishedWalk {
+  std::filesystem::path folder;
+  std::string failure;
+};
 
-// Scans each folder that exists and is a folder; the others are reported on the status line.
-void lf_scanFolders(const std::vector<std::filesystem::path>& folders);
+struct AirportScanOutcome {
+  bool found = false;  // an airport was linked or an airport file written
+  std::vector<UnfinishedWalk> unfinished;
+};
 
-// The recursive walk of one folder with its decoding tasks.
-void lf_scanFolderForAirports(const std::filesystem::path& folder);
+// Scans the folders, writes the scan log and prepares the offline-learning archive. A scan with an unfinished walk is
+// not logged as successful. Every task of the scan has ended when it returns, unless a stop ended the wait.
+AirportScanOutcome lf_scanAllFolders(const std::vector<std::filesystem::path>& folders);
+
+// Scans each folder that exists and is a folder, the later one's airport files kept over the earlier one's; the others
+// are reported on the status line. The walks that a failure ended early.
+std::vector<UnfinishedWalk> lf_scanFolders(const std::vector<std::filesystem::path>& folders);
+
+// The recursive walk of one folder with its decoding tasks; the failure that ended it early, if one did. A name that
+// is not UTF-8 is taken by its bytes, and shown escaped.
+std::optional<std::string> lf_scanFolderForAirports(const std::filesystem::path& folder);
 
 // Whether a path found below the scanned folder is never scanned: a path of 250 or more UTF-16 units, or one whose
 // part below the scanned folder names aircraft, tutorials, traffic packages and the like.

@@ -10,11 +10,11 @@
 #include "app/sim_choice.h"
 #include "foundation/constants.h"
 #include "foundation/log.h"
-#include "foundation/text_encoding.h"
 #include "foundation/text_files.h"
 #include "parking/airport_file_lookup.h"
 #include "refdata/aircraft_database.h"
 #include "sceneryscan/file_status.h"
+#include "sceneryscan/kept_airports.h"
 #include "sceneryscan/publisher_search.h"
 #include "sceneryscan/scan_log.h"
 
@@ -40,13 +40,25 @@ bool lf_isWholeInt32(std::string_view text) {
   return !text.empty() && failure == std::errc{} && stop == end;
 }
 
-bool lf_writeRedirect(const std::filesystem::path& folder, const std::string& code, const std::string& archiveName) {
+// Writes the airport's redirect file unless a package loaded later holds the airport; whether the airport is settled:
+// linked, or given its file by that package.
+bool lf_writeRedirect(const std::filesystem::path& folder, const std::string& code, const std::string& archiveName,
+                      const std::filesystem::path& bglPath, std::string_view linkedLine) {
   gf_createFolder(folder);
   const auto path = folder / gf_txtPathOf(code);
-  if (!gf_writeTextFile(archiveName, path, true)) {
-    lf_scanLog(fmt::format("{}Writing {} did not succeed", "===> ", gf_pathToUtf8(path)));
-    return false;
+  const auto written =
+      lf_writeKeptAirportFile(code, bglPath, path, [&] { return gf_writeTextFile(archiveName, path, true); });
+  switch (written) {
+    case KeptAirportFile::anotherKept:
+      return true;
+    case KeptAirportFile::writeFailed:
+      lf_scanLog(fmt::format("{}Writing {} did not succeed", "===> ", gf_pathShown(path)));
+      return false;
+    case KeptAirportFile::written:
+      break;
   }
+  lf_scanLog(std::string{linkedLine});
+  addonScanSucceeded = true;
   return true;
 }
 
@@ -92,7 +104,7 @@ std::optional<std::string> lf_existsAsThirdparty(const std::string& publisher, c
 
 bool lf_linkAirport(ApfData& apf, const std::filesystem::path& bglPath) {
   const std::lock_guard lock{linkMutex};
-  apf.BGLpath = gf_pathToUtf8(bglPath);
+  apf.BGLpath = gf_pathShown(bglPath);
   auto found = gf_searchPublisher(bglPath);
   apf.publisher = std::move(found.publisher);
   apf.manufacturer = std::move(found.manufacturer);
@@ -102,19 +114,13 @@ bool lf_linkAirport(ApfData& apf, const std::filesystem::path& bglPath) {
   }
   if (apf.publisher == simaddonPublisher) {
     const auto archiveName = lf_existsAsSimaddon(apf.code);
-    if (!archiveName || !lf_writeRedirect(mySimAddonFolder, apf.code, *archiveName)) {
-      return false;
-    }
-    lf_scanLog(fmt::format("{} airport {} linked to {}", simaddonPublisher, apf.code, *archiveName));
-  } else {
-    const auto archiveName = lf_existsAsThirdparty(apf.publisher, apf.code);
-    if (!archiveName || !lf_writeRedirect(myThirdPartyFolder, apf.code, *archiveName)) {
-      return false;
-    }
-    lf_scanLog(fmt::format("thirdparty airport {} linked to {}", apf.code, *archiveName));
+    return archiveName &&
+           lf_writeRedirect(mySimAddonFolder, apf.code, *archiveName, bglPath,
+                            fmt::format("{} airport {} linked to {}", simaddonPublisher, apf.code, *archiveName));
   }
-  addonScanSucceeded = true;
-  return true;
+  const auto archiveName = lf_existsAsThirdparty(apf.publisher, apf.code);
+  return archiveName && lf_writeRedirect(myThirdPartyFolder, apf.code, *archiveName, bglPath,
+                                         fmt::format("thirdparty airport {} linked to {}", apf.code, *archiveName));
 }
 
 }  // namespace cvl

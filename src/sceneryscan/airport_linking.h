@@ -15,7 +15,8 @@ namespace cvl {
 extern std::atomic<bool> addonScanSucceeded;
 
 // Fills the airport's BGL path, publisher, manufacturer and creator and, when the archive holds the airport, writes
-// its redirect file. True when linked. Links are made one at a time across all decoding tasks.
+// its redirect file unless a package loaded later holds the airport. True when linked, or when that package holds it.
+// Links are made one at a time across all decoding tasks.
 bool lf_linkAirport(ApfData& apf, const std::filesystem::path& bglPath);
 
 // "archive/simaddon/<code>.xml" when the dbase lists the code as a simaddon airport.

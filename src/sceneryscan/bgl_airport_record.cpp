@@ -7,7 +7,6 @@
 
 #include "app/sim_choice.h"
 #include "foundation/log.h"
-#include "foundation/text_encoding.h"
 #include "sceneryscan/airport_linking.h"
 #include "sceneryscan/bgl_identifiers.h"
 #include "sceneryscan/scan_log.h"
@@ -192,7 +191,7 @@ void lf_processAirportRecord(std::size_t record, const BglWords& words, std::siz
                              const std::string& code, const std::filesystem::path& bglPath) {
   AirportDecoding airport;
   airport.apf.code = code;
-  airport.bglPath = gf_pathToUtf8(bglPath);
+  airport.bglPath = gf_pathShown(bglPath);
   const bool linked = lf_linkAirport(airport.apf, bglPath);
   if (linked && !msfs2020Mode) {
     return;
@@ -227,7 +226,7 @@ void lf_processAirportRecord(std::size_t record, const BglWords& words, std::siz
     position += *size;
   }
   if (!linked) {
-    lf_generatePositionsFile(airport.apf);
+    lf_generatePositionsFile(airport.apf, bglPath);
   }
 }
 

@@ -7,7 +7,6 @@
 
 #include "app/sim_choice.h"
 #include "foundation/log.h"
-#include "foundation/text_encoding.h"
 #include "sceneryscan/bgl_airport_record.h"
 #include "sceneryscan/bgl_identifiers.h"
 #include "sceneryscan/bgl_words.h"
@@ -182,11 +181,11 @@ void lf_processBGLfile(const std::filesystem::path& path) {
     }
     lf_processBglWords(words, path);
   } catch (const std::exception& failure) {
-    gf_logFlagged(
-        fmt::format("Exception in lf_processBGLfile (std::ex): {} \u2014 {}", gf_pathToUtf8(path), failure.what()));
+    gf_logFlagged(fmt::format("Exception in lf_processBGLfile (std::ex): {} \u2014 {}", gf_pathShown(path),
+                              gf_escaped(failure.what())));
     throw;
   } catch (...) {
-    gf_logFlagged(fmt::format("Exception in lf_processBGLfile: {}", gf_pathToUtf8(path)));
+    gf_logFlagged(fmt::format("Exception in lf_processBGLfile: {}", gf_pathShown(path)));
     throw;
   }
 }

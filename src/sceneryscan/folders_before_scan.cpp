@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <system_error>
 #include <vector>
 
@@ -73,7 +74,7 @@ void lf_copyFileAside(const fs::path& file, const fs::path& copy) {
     lf_copyFile(file, copy);
   } catch (const fs::filesystem_error& failure) {
     if (lf_unreadable(file)) {
-      gf_logFlagged(fmt::format("{} could not be read ({})", file.string(), failure.code().message()));
+      gf_logFlagged(fmt::format("{} could not be read ({})", gf_pathShown(file), failure.code().message()));
     }
     throw;
   }
@@ -229,6 +230,23 @@ void gf_letGoOfSetAside(const fs::path& folder) {
   lf_removeUnfinished(folder);
 }
 
+void gf_keepSetAsideFilesNotRemade(const fs::path& folder) {
+  const auto setAside = lf_setAsidePath(folder);
+  if (!gf_pathExists(setAside)) {
+    return;
+  }
+  std::set<fs::path> remade;
+  for (const auto& file : lf_filesIn(folder)) {
+    remade.insert(file.stem());
+  }
+  for (const auto& copied : lf_filesOfCopy(setAside)) {
+    if (!remade.contains(copied.stem())) {
+      lf_copyFile(copied, folder);
+    }
+  }
+  gf_letGoOfSetAside(folder);
+}
+
 void gf_giveBackFoldersSetAside() {
   for (const auto* folder : {&mySimAddonFolder, &myThirdPartyFolder}) {
     try {
@@ -237,7 +255,8 @@ void gf_giveBackFoldersSetAside() {
     } catch (const fs::filesystem_error& failure) {
       // A folder the user may not write: the start-up goes on with what is in it, and the copy keeps the user's files.
       gf_logFlagged(fmt::format("Could not give back {} to {}: {}; its files stay there",
-                                lf_setAsidePath(*folder).string(), folder->string(), failure.code().message()));
+                                gf_pathShown(lf_setAsidePath(*folder)), gf_pathShown(*folder),
+                                failure.code().message()));
     }
   }
 }

@@ -28,6 +28,10 @@ void gf_tryRestoreFolder(const std::filesystem::path& folder);
 // The scan has ended: what was set aside goes.
 void gf_letGoOfSetAside(const std::filesystem::path& folder);
 
+// The scan has ended without reaching every package: of what was set aside, the files of an airport the scan wrote no
+// file for come back (EDDF.txt and EDDF.xml are one airport's), then the rest goes.
+void gf_keepSetAsideFilesNotRemade(const std::filesystem::path& folder);
+
 // At start-up, before the scans are decided: gives back the files of my_simaddon and my_thirdparty that a killed
 // scan set aside, and removes a copy it left unfinished. A folder that cannot be given back is logged and keeps its
 // copy; it never ends the start-up.

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "foundation/constants.h"
-#include "foundation/text_encoding.h"
+#include "foundation/log.h"
 #include "foundation/text_files.h"
 #include "sceneryscan/file_status.h"
 #include "sceneryscan/scan_log.h"
@@ -25,7 +25,7 @@ std::string lf_jsonText(const nlohmann::json& object, const char* key) {
 }
 
 std::optional<ManifestInfo> lf_readFoundManifest(const std::filesystem::path& manifest) {
-  lf_scanLog(fmt::format("{} found", gf_pathToUtf8(manifest)));
+  lf_scanLog(fmt::format("{} found", gf_pathShown(manifest)));
   return lf_readManifest(manifest);
 }
 
@@ -91,7 +91,7 @@ std::optional<ManifestInfo> lf_readManifest(const std::filesystem::path& path) {
 
 std::optional<ManifestInfo> gf_searchManifest(const std::filesystem::path& bglPath) {
   try {
-    const auto pathText = gf_pathToUtf8(bglPath);
+    const auto& pathText = bglPath.native();
     const auto package = pathText.size() > shortestCommunityPath && pathText.find("Community") != std::string::npos
                              ? lf_communityPackageFolder(bglPath)
                              : std::nullopt;
@@ -101,7 +101,7 @@ std::optional<ManifestInfo> gf_searchManifest(const std::filesystem::path& bglPa
     const auto manifest = lf_scanManifests(*package);
     return manifest.empty() ? std::nullopt : lf_readFoundManifest(manifest);
   } catch (const std::exception& failure) {
-    lf_scanLog(fmt::format("exception in gf_searchManifest: {}", failure.what()));
+    lf_scanLog(fmt::format("exception in gf_searchManifest: {}", gf_escaped(failure.what())));
     return std::nullopt;
   }
 }

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "foundation/log.h"
 #include "foundation/strings.h"
-#include "foundation/text_encoding.h"
 #include "parking/apf_data.h"
 #include "refdata/airports_database.h"
 #include "sceneryscan/airport_linking.h"
@@ -18,8 +18,8 @@ constexpr std::size_t icaoLength = 4;
 }  // namespace
 
 std::string lf_findNonComplyingIcao(const std::filesystem::path& bglPath) {
-  const auto pathText = gf_pathToUtf8(bglPath);
-  const auto stem = gf_asciiUpper(gf_pathToUtf8(bglPath.stem()));
+  const auto pathText = gf_pathShown(bglPath);
+  const auto stem = gf_asciiUpper(bglPath.stem().native());
   if (stem.size() == icaoLength && gf_findAirportByCode(stem) != nullptr) {
     lf_scanLog(fmt::format("Non complyingairport has ICAO code '{}' as BGL stem", stem));
     return stem;
@@ -39,7 +39,7 @@ std::string lf_findNonComplyingIcao(const std::filesystem::path& bglPath) {
 }
 
 void lf_finishBglAirport(const std::filesystem::path& bglPath) {
-  lf_scanLog(fmt::format("\n==> Not recognised airport {}", gf_pathToUtf8(bglPath)));
+  lf_scanLog(fmt::format("\n==> Not recognised airport {}", gf_pathShown(bglPath)));
   const auto code = lf_findNonComplyingIcao(bglPath);
   if (code.size() != icaoLength) {
     return;

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "foundation/text_encoding.h"
+#include "foundation/log.h"
 #include "refdata/dbase_queries.h"
 #include "sceneryscan/manifests.h"
 #include "sceneryscan/scan_log.h"
@@ -25,7 +25,7 @@ PublisherResult lf_publisherFromManifestField(PublisherResult result, const std:
 }  // namespace
 
 PublisherResult gf_searchPublisher(const std::filesystem::path& bglPath) {
-  const auto pathText = gf_pathToUtf8(bglPath);
+  const auto pathText = gf_pathShown(bglPath);
   lf_scanLog(fmt::format("\nTry to find publisher in: {}", pathText));
   if (lf_isSimulatorMakersPackage(pathText)) {
     lf_scanLog(fmt::format("from filename => publisher {}", simaddonPublisher));

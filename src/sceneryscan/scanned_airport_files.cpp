@@ -6,12 +6,13 @@
 
 #include "app/sim_choice.h"
 #include "foundation/constants.h"
-#include "foundation/text_encoding.h"
+#include "foundation/log.h"
 #include "foundation/utilities.h"
 #include "parking/airport_file_lookup.h"
 #include "parking/airport_file_writer.h"
 #include "sceneryscan/airport_linking.h"
 #include "sceneryscan/file_status.h"
+#include "sceneryscan/kept_airports.h"
 #include "sceneryscan/publisher_search.h"
 #include "sceneryscan/scan_log.h"
 
@@ -24,7 +25,7 @@ std::string lf_helipadPart(std::size_t helipads) {
 
 }  // namespace
 
-void lf_generatePositionsFile(ApfData& apf) {
+void lf_generatePositionsFile(ApfData& apf, const std::filesystem::path& bglPath) {
   if (apf.positions.empty()) {
     return;
   }
@@ -32,13 +33,18 @@ void lf_generatePositionsFile(ApfData& apf) {
   const auto fileName = gf_xmlPathOf(apf.code);
   const auto helipads = static_cast<std::size_t>(
       std::count_if(apf.positions.begin(), apf.positions.end(), [](const ParkPos& stand) { return stand.heli; }));
-  lf_scanLog(fmt::format("Generated {}: {} position{}{}", gf_pathToUtf8(fileName), apf.positions.size(),
-                         gf_pluralSSize(apf.positions.size()), lf_helipadPart(helipads)));
   std::sort(apf.positions.begin(), apf.positions.end(), [](const ParkPos& a, const ParkPos& b) { return a.id < b.id; });
   gf_createFolder(folder);
   const auto path = folder / fileName;
-  if (!gf_writeApf(apf, path, ApfMode::full, currentSimType)) {
-    lf_scanLog(fmt::format("{}Generating {} did not succeed", "===> ", gf_pathToUtf8(path)));
+  const auto written = lf_writeKeptAirportFile(apf.code, bglPath, path,
+                                               [&] { return gf_writeApf(apf, path, ApfMode::full, currentSimType); });
+  if (written == KeptAirportFile::anotherKept) {
+    return;
+  }
+  lf_scanLog(fmt::format("Generated {}: {} position{}{}", gf_pathShown(fileName), apf.positions.size(),
+                         gf_pluralSSize(apf.positions.size()), lf_helipadPart(helipads)));
+  if (written == KeptAirportFile::writeFailed) {
+    lf_scanLog(fmt::format("{}Generating {} did not succeed", "===> ", gf_pathShown(path)));
     return;
   }
   addonScanSucceeded = true;

@@ -13,7 +13,6 @@
 #include "foundation/log.h"
 #include "foundation/settings_catalogue.h"
 #include "foundation/settings_file.h"
-#include "foundation/text_encoding.h"
 #include "foundation/utilities.h"
 #include "parking/airport_file_lookup.h"
 #include "refdata/airports_database.h"
@@ -37,7 +36,7 @@ void lf_removeLogged(const std::filesystem::path& path) {
   std::error_code failure;
   std::filesystem::remove(path, failure);
   if (failure) {
-    gf_logFlagged(fmt::format("remove({}) failed: {}", gf_pathToUtf8(path), failure.message()));
+    gf_logFlagged(fmt::format("remove({}) failed: {}", gf_pathShown(path), failure.message()));
   }
 }
 
@@ -47,7 +46,7 @@ void lf_removeGeneratedWhenLinked(const std::string& code, const std::filesystem
   std::error_code failure;
   const bool linked = std::filesystem::exists(redirect, failure);
   if (failure) {
-    gf_logFlagged(fmt::format("exists({}) failed: {}", gf_pathToUtf8(redirect), failure.message()));
+    gf_logFlagged(fmt::format("exists({}) failed: {}", gf_pathShown(redirect), failure.message()));
   } else if (linked) {
     lf_removeLogged(generated);
   }
@@ -67,10 +66,10 @@ void lf_collectForMaker(const std::string& code) {
   std::filesystem::copy_file(generated, copy, std::filesystem::copy_options::overwrite_existing, failure);
   if (failure) {
     gf_logFlagged(
-        fmt::format("'{}' failed to copy '{}': {}", gf_pathToUtf8(generated), gf_pathToUtf8(copy), failure.message()));
+        fmt::format("'{}' failed to copy '{}': {}", gf_pathShown(generated), gf_pathShown(copy), failure.message()));
     return;
   }
-  gf_log(fmt::format("{} copied to {}", code, gf_pathToUtf8(copy)));
+  gf_log(fmt::format("{} copied to {}", code, gf_pathShown(copy)));
   lf_removeGeneratedWhenLinked(code, generated);
 }
 
@@ -107,7 +106,7 @@ bool lf_zipReport(ZipArchive& archive, const std::filesystem::path& zipPath, std
 
 bool lf_zipFolder(const std::filesystem::path& zipPath) {
   if (!std::filesystem::is_directory(tbloFolder)) {
-    gf_log(fmt::format("[zip] Not a directory: {}", gf_pathToUtf8(tbloFolder)));
+    gf_log(fmt::format("[zip] Not a directory: {}", gf_pathShown(tbloFolder)));
     return false;
   }
   if (zipPath.has_parent_path()) {
@@ -115,10 +114,10 @@ bool lf_zipFolder(const std::filesystem::path& zipPath) {
   }
   const auto target = std::filesystem::absolute(zipPath);
   const auto source = std::filesystem::absolute(tbloFolder);
-  gf_log(fmt::format("[zip] Target file: {}", gf_pathToUtf8(target)));
-  gf_log(fmt::format("[zip] Source dir : {}", gf_pathToUtf8(source)));
+  gf_log(fmt::format("[zip] Target file: {}", gf_pathShown(target)));
+  gf_log(fmt::format("[zip] Source dir : {}", gf_pathShown(source)));
   if (std::filesystem::exists(target)) {
-    gf_log(fmt::format("[zip] Replacing old zip {}", gf_pathToUtf8(target)));
+    gf_log(fmt::format("[zip] Replacing old zip {}", gf_pathShown(target)));
   }
   auto archive = ZipArchive::create(target);
   if (!archive.isOpen()) {
@@ -133,11 +132,11 @@ bool lf_zipFolder(const std::filesystem::path& zipPath) {
     }
     auto bytes = lf_readFileBytes(entry.path());
     if (!bytes) {
-      gf_log(fmt::format("[zip] READ FAIL: {}", gf_pathToUtf8(entry.path())));
+      gf_log(fmt::format("[zip] READ FAIL: {}", gf_pathShown(entry.path())));
       continue;
     }
-    const auto name = gf_pathToUtf8(entry.path().filename());
-    gf_log(fmt::format("[zip] Adding (data) {} -> {} ({} bytes)", gf_pathToUtf8(entry.path()), name, bytes->size()));
+    const auto name = gf_pathShown(entry.path().filename());
+    gf_log(fmt::format("[zip] Adding (data) {} -> {} ({} bytes)", gf_pathShown(entry.path()), name, bytes->size()));
     if (!archive.add(name, std::move(*bytes))) {
       gf_log(fmt::format("[zip] ERROR addData({})", name));
       break;
@@ -170,7 +169,7 @@ void lf_prepareOfflineLearning(const std::vector<std::string>& codes) {
   tbloReady = collected;
   gf_enableControl(tbloButton);
   gf_log(fmt::format("\n! Mail {} to {}: it holds {} airport file{} that can then be learned off line.\n",
-                     gf_pathToUtf8(archivePath), supportMailAddress, collected, gf_pluralSSize(collected)));
+                     gf_pathShown(archivePath), supportMailAddress, collected, gf_pluralSSize(collected)));
   gf_invalidateBand(rcControls);
 }
 

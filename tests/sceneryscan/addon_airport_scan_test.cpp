@@ -1,5 +1,9 @@
 #include "sceneryscan/addon_airport_scan.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -13,6 +17,7 @@
 #include "bglgen/bgl_writer.h"
 #include "foundation/constants.h"
 #include "foundation/settings_catalogue.h"
+#include "foundation/text_encoding.h"
 #include "generated_file.h"
 #include "scan_fixture.h"
 #include "sceneryscan/scan_log.h"
@@ -26,6 +31,26 @@ namespace cvl::test {
 namespace {
 
 namespace fs = std::filesystem;
+
+// Lets the process open only a few files more than it holds, so that a walk deeper than that meets "too many open
+// files"; the limit goes back when it ends.
+class FewOpenFiles {
+ public:
+  explicit FewOpenFiles(int more) {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    const int lowestFree = ::open("/dev/null", O_RDONLY);
+    ::close(lowestFree);
+    rlimit few = saved_;
+    few.rlim_cur = static_cast<rlim_t>(lowestFree + more);
+    setrlimit(RLIMIT_NOFILE, &few);
+  }
+  ~FewOpenFiles() { setrlimit(RLIMIT_NOFILE, &saved_); }
+  FewOpenFiles(const FewOpenFiles&) = delete;
+  FewOpenFiles& operator=(const FewOpenFiles&) = delete;
+
+ private:
+  rlimit saved_{};
+};
 
 class AddonAirportScanTest : public SceneryScanTest {
  protected:
@@ -60,6 +85,19 @@ class AddonAirportScanTest : public SceneryScanTest {
     bglgen::Airport airport;
     airport.ident = ident;
     airport.parkings = {gate};
+    return bglgen::airportsFile({airport});
+  }
+  // A BGL file with one airport of gates numbered from 1.
+  static std::string airportFileOfGates(const std::string& ident, std::uint32_t gates) {
+    bglgen::Airport airport;
+    airport.ident = ident;
+    for (std::uint32_t number = 1; number <= gates; ++number) {
+      bglgen::Parking gate;
+      gate.number = number;
+      gate.latitude = 50.0 + number * 0.001;
+      gate.longitude = 8.5;
+      airport.parkings.push_back(gate);
+    }
     return bglgen::airportsFile({airport});
   }
   std::string scanLogFile() const { return readFile(folder() / "output" / "info" / "AirportsScanLog.txt"); }
@@ -331,6 +369,81 @@ TEST_F(AddonAirportScanTest, TheSampleCommunityIsLinkedGeneratedAndArchived) {
   EXPECT_NE(scanLogText.find("from manifest.json: manufacturer 'Skylark Studios' => publisher 'Skylark Studios'\n"),
             std::string::npos);
   EXPECT_NE(scanLogText.find("Generated EDFB.xml: 5 positions, of which 1 helipad\n"), std::string::npos);
+}
+
+// A zip made on another system gives names that are not UTF-8 (Latin-1 here): a name is bytes, and every such file,
+// folder and package is taken as any other.
+TEST_F(AddonAirportScanTest, NamesThatAreNotUtf8AreTakenByTheirBytesAndShownEscaped) {
+  put(community() / "northwind-eddf" / "manifest.json", R"({"manufacturer": "Skylark Studios"})");
+  put(community() / "northwind-eddf" / "scenery" / "a\xe9roport.bgl", airportFile("EDDF"));
+  put(community() / "northwind-eddf" / "texture" / "caf\xe9.dds", "");
+  put(community() / "northwind-eddf" / "\xe9t\xe9" / "notes.txt", "");
+  put(community() / "caf\xe9-egll" / "scenery" / "a.bgl", airportFile("EGLL"));
+  put(community() / "pkg-edfb" / "scenery" / "a.bgl", airportFile("EDFB"));
+
+  gf_scanAddonAirports();
+
+  for (const auto* code : {"EDDF", "EGLL", "EDFB"}) {
+    EXPECT_TRUE(fs::exists(fs::path{"airports/my_thirdparty"} / (std::string{code} + ".xml"))) << code;
+  }
+  const auto eddf = readGenerated("airports/my_thirdparty/EDDF.xml");
+  ASSERT_TRUE(eddf);
+  EXPECT_EQ(eddf->parameters.at("publisher"), "Skylark Studios");
+  const auto egll = readFile("airports/my_thirdparty/EGLL.xml");
+  EXPECT_TRUE(gf_isUtf8(egll, false));
+  EXPECT_NE(egll.find("caf\\xe9-egll"), std::string::npos) << egll;
+  const auto scanLogText = scanLogFile();
+  EXPECT_TRUE(gf_isUtf8(scanLogText, false)) << scanLogText;
+  EXPECT_NE(scanLogText.find("a\\xe9roport.bgl"), std::string::npos) << scanLogText;
+  EXPECT_TRUE(gf_isUtf8(log(), false)) << log();
+  EXPECT_TRUE(logHas("Airports scan successful\n"));
+  EXPECT_FALSE(SCAN_AIRPORTS.value);
+}
+
+// A walk that a failure ends early (here too many open files for a deep folder) leaves the airports of the earlier
+// scan that it did not find again, says so, and the scan stays due.
+TEST_F(AddonAirportScanTest, AWalkEndedByAFailureKeepsTheEarlierAirportsAndTheScanDue) {
+  put("airports/my_thirdparty/EDDF.xml", "from the previous scan");
+  put(root() / "Official" / "pkg" / "a.bgl", airportFile("LOWW"));
+  auto deep = community() / "deep";
+  for (int level = 0; level < 30; ++level) {
+    deep /= "d";
+  }
+  fs::create_directories(deep);
+
+  {
+    const FewOpenFiles fewFiles{8};
+    gf_scanAddonAirports();
+  }
+
+  EXPECT_TRUE(fs::exists("airports/my_thirdparty/LOWW.xml"));
+  EXPECT_EQ(readFile("airports/my_thirdparty/EDDF.xml"), "from the previous scan");
+  EXPECT_TRUE(SCAN_AIRPORTS.value);
+  EXPECT_FALSE(logHas("Airports scan successful")) << log();
+  const std::string incomplete = "Airports scan incomplete in " + community().string();
+  EXPECT_TRUE(logHas("==> " + incomplete)) << log();
+  EXPECT_TRUE(gf_statusText().starts_with(incomplete)) << gf_statusText();
+}
+
+// Two packages with the same airport: the simulator shows the one it loads last (the later folder, then the later
+// package name), and so does every scan, whichever decoding ends last.
+TEST_F(AddonAirportScanTest, TheSameAirportInTwoPackagesIsThatOfThePackageLoadedLast) {
+  put(root() / "Official" / "zz-eddf" / "a.bgl", airportFileOfGates("EDDF", 3));
+  // The package loaded before is the larger, so that its decoding ends last.
+  put(community() / "eddf-a" / "a.bgl", airportFileOfGates("EDDF", 1000));
+  put(community() / "eddf-b" / "a.bgl", airportFileOfGates("EDDF", 2));
+
+  for (int scan = 0; scan < 3; ++scan) {
+    gf_scanAddonAirports();
+    const auto eddf = readGenerated("airports/my_thirdparty/EDDF.xml");
+    ASSERT_TRUE(eddf);
+    EXPECT_EQ(eddf->ids(), (std::vector<std::string>{"g1", "g2"})) << "scan " << scan;
+    EXPECT_NE(scanLogFile().find(fmt::format("EDDF: kept the one of {}, loaded after {}\n",
+                                             (community() / "eddf-b" / "a.bgl").string(),
+                                             (community() / "eddf-a" / "a.bgl").string())),
+              std::string::npos)
+        << scanLogFile();
+  }
 }
 
 }  // namespace

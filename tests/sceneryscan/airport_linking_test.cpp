@@ -43,7 +43,7 @@ TEST_F(AirportLinkingTest, ASimaddonAirportOutsideTheArchiveIsGeneratedInMySimad
   EXPECT_TRUE(scanLogHas("EDDF does not exist as simaddon"));
   eddf.positions = {stand("B2"), stand("A1")};
 
-  lf_generatePositionsFile(eddf);
+  lf_generatePositionsFile(eddf, "Community/asobo-airport-eddf/x.bgl");
 
   const auto file = readGenerated("airports/my_simaddon/EDDF.xml");
   ASSERT_TRUE(file);
@@ -89,7 +89,7 @@ TEST_F(AirportLinkingTest, AnUnknownPublishersAirportIsGeneratedWithItsManifestT
   EXPECT_FALSE(lf_linkAirport(egll, "Community/pkg/x.bgl"));
   egll.positions = {stand("A1"), stand("helipad1", true), stand("helipad2", true)};
 
-  lf_generatePositionsFile(egll);
+  lf_generatePositionsFile(egll, "Community/pkg/x.bgl");
 
   const auto file = readGenerated("airports/my_thirdparty/EGLL.xml");
   ASSERT_TRUE(file);
@@ -101,7 +101,7 @@ TEST_F(AirportLinkingTest, AnUnknownPublishersAirportIsGeneratedWithItsManifestT
 
 TEST_F(AirportLinkingTest, AnAirportWithoutStandsLeavesNoFile) {
   auto egll = airportOf("EGLL");
-  lf_generatePositionsFile(egll);
+  lf_generatePositionsFile(egll, "Community/pkg/x.bgl");
   EXPECT_FALSE(fs::exists("airports/my_thirdparty/EGLL.xml"));
   EXPECT_FALSE(addonScanSucceeded);
 }

@@ -13,6 +13,7 @@
 #include "foundation/log.h"
 #include "refdata/aircraft_database.h"
 #include "refdata/airports_database.h"
+#include "sceneryscan/kept_airports.h"
 #include "sceneryscan/scan_log.h"
 #include "support/temp_folder.h"
 
@@ -46,6 +47,7 @@ class SceneryScanTest : public ::testing::Test {
   ~SceneryScanTest() override {
     gf_closeLog();
     lf_takeScanLogLines();
+    lf_beginKeptAirports({});
     gf_forgetAirports();
     Publishers.clear();
     SimAddonAirports.clear();
