@@ -61,8 +61,8 @@ std::size_t lf_utf16Length(std::string_view utf8) {
   return units;
 }
 
-// The part of the path below the scanned folder: the names above it are the user's, not the packages'.
-// Its bytes, as every name is taken: a name need not be UTF-8.
+// The part of the path below the scanned folder, as bytes (a name need not be UTF-8): the names above it are the
+// user's, not the packages'.
 std::string lf_partBelow(const std::filesystem::path& path, const std::filesystem::path& scannedFolder) {
   return path.lexically_relative(scannedFolder).native();
 }
@@ -330,6 +330,9 @@ bool lf_setAsideFoldersToFill(const std::vector<std::filesystem::path>& filled) 
   return true;
 }
 
+constexpr std::string_view earlierAirportsKept =
+    "the earlier airports it did not find again are kept, and it runs again at the next start";
+
 // A walk that a failure ended early did not reach every package: the earlier scan's files of the airports this one did
 // not find again stay, and the scan stays due.
 void lf_keepEarlierAirports(const std::vector<std::filesystem::path>& filled,
@@ -337,9 +340,7 @@ void lf_keepEarlierAirports(const std::vector<std::filesystem::path>& filled,
   for (const auto& walk : unfinished) {
     const auto incomplete = fmt::format("Airports scan incomplete in {}: {}", gf_pathShown(walk.folder), walk.failure);
     gf_holdStatusNotice("Airports scan incomplete", incomplete);
-    gf_logFlagged(incomplete +
-                  "; the earlier airports it did not find again are kept, and it runs again at the next "
-                  "start");
+    gf_logFlagged(fmt::format("{}; {}", incomplete, earlierAirportsKept));
   }
   for (const auto& folder : filled) {
     try {

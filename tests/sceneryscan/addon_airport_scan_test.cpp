@@ -423,6 +423,15 @@ TEST_F(AddonAirportScanTest, AWalkEndedByAFailureKeepsTheEarlierAirportsAndTheSc
   const std::string incomplete = "Airports scan incomplete in " + community().string();
   EXPECT_TRUE(logHas("==> " + incomplete)) << log();
   EXPECT_TRUE(gf_statusText().starts_with(incomplete)) << gf_statusText();
+
+  // A Community folder that cannot even be looked at (a link to itself) is walked no further.
+  fs::remove_all(community());
+  fs::create_directory_symlink("Community", community());
+  const std::size_t logged = log().size();
+  gf_scanAddonAirports();
+  EXPECT_EQ(readFile("airports/my_thirdparty/EDDF.xml"), "from the previous scan");
+  EXPECT_NE(log().find("==> " + incomplete, logged), std::string::npos) << log();
+  EXPECT_TRUE(SCAN_AIRPORTS.value);
 }
 
 // Two packages with the same airport: the simulator shows the one it loads last (the later folder, then the later
