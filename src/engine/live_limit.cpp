@@ -8,6 +8,7 @@
 #include "engine/aircraft_lists.h"
 #include "engine/aircraft_removal.h"
 #include "engine/engine_state.h"
+#include "engine/live_creation.h"
 #include "engine/places_look.h"
 #include "engine/slow_creations.h"
 #include "engine/tick_count.h"
@@ -73,8 +74,7 @@ std::size_t lf_mayNeverShowShare() {
 }
 
 bool lf_mayNeverShowUnderWay(const LiveAc& aircraft) {
-  return aircraft.state == AcState::adding2sim && aircraft.objectId == 0 && !aircraft.remove && !aircraft.removeNow &&
-         gf_modelMayNeverLoad(aircraft.hexid);
+  return gf_beingCreated(aircraft) && gf_modelMayNeverLoad(aircraft.hexid);
 }
 
 std::unordered_map<std::uint32_t, TakenOut>& lf_takenOut() {
@@ -146,7 +146,7 @@ ShareLook lf_lookAtShare(const PlacesLook& look, bool atLimit) {
       ++share.underWay;
       continue;
     }
-    if (other.state != AcState::buffer || other.remove || other.removeNow || !gf_modelMayNeverLoad(other.hexid)) {
+    if (!gf_waitsInBuffer(other) || !gf_modelMayNeverLoad(other.hexid)) {
       continue;
     }
     const std::int32_t from = gf_waitedAfterGiveUpFrom(other.hexid);
