@@ -4,8 +4,9 @@
 // Then a busy feed: 600 flights in the simulator, each reporting every 2 s (three reports each tick), for five
 // minutes of ticks; the longest traffic queue and the aircraft still in the simulator at the end are reported.
 // Then a binding Max live with a fifth of the aircraft waiting: in the buffer after their creations were given up (a
-// model that never loads), or taken out while being created by a lowered Max live or for nearer newcomers, against
-// the same aircraft all shown, tick by tick of the second, measured in one run; and the ghost list at 100,000 ghosts.
+// model that never loads), or taken out while being created by a lowered Max live or for nearer newcomers; and, ten
+// minutes into the program, given up a second time, on trial, or waiting in the backlog; each against the same
+// aircraft all shown, tick by tick of the second, measured in one run; and the ghost list at 100,000 ghosts.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <sys/resource.h>
@@ -27,7 +28,9 @@
 #include "engine/engine_state.h"
 #include "engine/engine_tick.h"
 #include "engine/live_ac_lookup.h"
+#include "engine/live_creation.h"
 #include "engine/live_limit.h"
+#include "engine/slow_creations.h"
 #include "engine/tick_count.h"
 #include "engine/traffic_state.h"
 #include "foundation/geometry.h"
@@ -249,9 +252,10 @@ cvl::LatLon lf_fromUser(double distanceNm, double bearing) {
   return cvl::gf_destinationPoint(waitingUser, bearing, distanceNm * cvl::feetPerNauticalMile);
 }
 
-Track lf_discTrack(std::int32_t index, std::int32_t rank, std::int32_t count) {
+// Reports from `from` on, due at the aircraft's own tick of their 5 s.
+Track lf_discTrack(std::int32_t index, std::int32_t rank, std::int32_t count, std::int32_t from = 0) {
   const double distanceNm = nearestNm + discNm * std::sqrt((rank + 0.5) / count);
-  return {lf_fromUser(distanceNm, rank * goldenAngle), index % reportTicks};
+  return {lf_fromUser(distanceNm, rank * goldenAngle), from + index % reportTicks};
 }
 
 // Where the engine takes the user aircraft to be, as the simulator's reply tells it.
@@ -276,8 +280,16 @@ void lf_admit(cvl::LiveAc& newcomer) {
   cvl::gf_admitToPlace(newcomer, cvl::gf_decidePlace(newcomer, cvl::PlaceClaim::newcomer));
 }
 
-// What the fifth of the traffic that is not shown waits for: the second argument of BM_EngineStepGivenUpWaiting.
-enum class Waiting : std::uint8_t { none, givenUp, trimmedOut, takenOutForNearer };
+// What the part of the traffic that is not shown waits for: the second argument of BM_EngineStepGivenUpWaiting.
+enum class Waiting : std::uint8_t {
+  none,
+  givenUp,
+  trimmedOut,
+  takenOutForNearer,
+  givenUpAgain,
+  onTrial,
+  inBacklog
+};
 
 // Flights whose models never load lie amid the traffic, at every fifth rank of distance: their overdue creations are
 // given up at the first tick, and they wait in the buffer at the reached limit.
@@ -331,6 +343,80 @@ void lf_arrangeTakenOutForNearer(std::int32_t count, std::int32_t shown) {
   lf_placeAtFirstReport(loading);
 }
 
+// The shapes past the first minutes start ten minutes into the program: each aircraft shown or waiting in the buffer
+// is reported from then on.
+constexpr std::int32_t tenMinutesTicks = 60000;
+
+// The traffic of the shapes past the first minutes, at ranks of distance as in lf_arrangeGivenUp: `shown` aircraft
+// shown, the rest flights whose models never load, given up three minutes ago and now on trial, their minutes to show
+// ending one after another over `endsOverTicks` from the third second on. At each give-up the book holds the others',
+// of more than two minutes ago.
+void lf_arrangeOnTrial(std::int32_t count, std::int32_t shown, std::int32_t endsOverTicks) {
+  const std::int32_t now = cvl::tickCount;
+  cvl::tickCount = now - 3 * cvl::firstShowTicks;
+  for (std::int32_t index = shown; index < count; ++index) {
+    cvl::gf_noteGivenUp(firstHexid + static_cast<std::uint32_t>(index));
+  }
+  cvl::tickCount = now;
+  cvl::MAX_LIVE_SEL.value = shown;
+  const std::int32_t ranksApart = std::max(count / (count - shown), 1);
+  std::int32_t waiting = 0;
+  for (std::int32_t index = 0; index < count; ++index) {
+    const bool onTrial = (index + 1) % ranksApart == 0 && waiting < count - shown;
+    const std::int32_t number = onTrial ? shown + waiting++ : index - waiting;
+    const Track track = lf_discTrack(number, index, count, now);
+    if (!onTrial) {
+      lf_addActive(number, track);
+      continue;
+    }
+    cvl::LiveAc& creation = lf_addWithStream(number, track, true, fmt::format("TRL{}", number));
+    creation.state = cvl::AcState::adding2sim;
+    creation.handedOverAt = now + 250 + (waiting - 1) * endsOverTicks / (count - shown) - cvl::firstShowTicks;
+    creation.waitRemove = true;
+    creation.withoutPlace = true;
+    lf_placeAtFirstReport(creation);
+  }
+}
+
+// The fifth of the traffic, flights whose models never load, given up a second time within three seconds: then they
+// wait in the buffer for six minutes and more.
+void lf_arrangeGivenUpAgain(std::int32_t count, std::int32_t shown) {
+  lf_arrangeOnTrial(count, shown, 300);
+}
+
+// A quarter of the traffic on trial, a third of Max live: their minutes to show end one after another over a minute,
+// every few ticks one, half of them within the 30 s measured.
+void lf_arrangeThirdOnTrial(std::int32_t count) {
+  lf_arrangeOnTrial(count, count * 3 / 4, cvl::firstShowTicks);
+}
+
+// 900 creations that have waited in the backlog since the start, ten minutes ago, holding their places amid the
+// traffic, a tenth of the traffic given up and waiting in the buffer (it asks once a second), the rest shown: each
+// creation holds its reports of those ten minutes, passed, and those the feed sends half a minute ahead, up to the end
+// of the run (32 s).
+void lf_arrangeBacklog(std::int32_t count) {
+  constexpr std::int32_t backlog = 900;
+  constexpr std::int32_t aheadTicks = 3200 + 3000;
+  const std::int32_t givenUp = count / 10;
+  const std::int32_t now = cvl::tickCount;
+  cvl::MAX_LIVE_SEL.value = count - givenUp;
+  for (std::int32_t index = 0; index < count; ++index) {
+    const std::int32_t rank = index < givenUp ? 10 * index + 9 : index - givenUp + (index - givenUp) / 9;
+    if (index < givenUp) {
+      lf_addCreation(index, lf_discTrack(index, rank, count, now), fmt::format("GVN{}", index));
+    } else if (index < givenUp + backlog) {
+      const Track track = lf_discTrack(index, rank, count, now - tenMinutesTicks);
+      const std::int32_t reports = (now + aheadTicks - track.firstDue) / reportTicks + 1;
+      cvl::LiveAc& creation = lf_addWithStream(index, track, true, fmt::format("BKL{}", index), reports);
+      creation.state = cvl::AcState::adding2sim;
+      lf_placeAtFirstReport(creation);
+      cvl::gf_queueLiveCreation(creation);
+    } else {
+      lf_addActive(index, lf_discTrack(index, rank, count, now));
+    }
+  }
+}
+
 // The same aircraft all shown, beyond the limit: nothing lowers it.
 void lf_arrangeAllShown(std::int32_t count, std::int32_t shown) {
   cvl::MAX_LIVE_SEL.value = shown;
@@ -349,6 +435,12 @@ void lf_arrange(Waiting waiting, std::int32_t count, std::int32_t shown) {
       return lf_arrangeTrimmedOut(count, shown);
     case Waiting::takenOutForNearer:
       return lf_arrangeTakenOutForNearer(count, shown);
+    case Waiting::givenUpAgain:
+      return lf_arrangeGivenUpAgain(count, shown);
+    case Waiting::onTrial:
+      return lf_arrangeThirdOnTrial(count);
+    case Waiting::inBacklog:
+      return lf_arrangeBacklog(count);
   }
 }
 
@@ -384,7 +476,8 @@ std::map<std::int64_t, TickCosts> allShown;
 
 // The traffic at a Max live of four fifths of it, the rest waiting (the second argument: given up in the buffer 1,
 // taken out by a lowered Max live 2, taken out for nearer newcomers 3) or all of it shown (0), over 30 s of ticks after
-// 2 s that settle it. The ticks of the second differ: the user's position is asked at the first, and each aircraft
+// 2 s that settle it. Past the first minutes, ten minutes into the program: given up a second time 4, a third of Max
+// live on trial 5, 900 creations waiting in the backlog 6. The ticks of the second differ: the user's position is asked at the first, and each aircraft
 // waiting looks at its own (hexid % 100); the first look in a second, at its first tick (the waiting hexids take every
 // tick of it), also takes the look of that second at the places. The waiting runs report their cost as a share of the
 // shown run's, on average and at the tick of the second where the share is largest (each tick against the same tick
@@ -396,6 +489,9 @@ void BM_EngineStepGivenUpWaiting(benchmark::State& state) {
   lf_startEngine();
   const std::int32_t savedMaxLive = cvl::MAX_LIVE_SEL.value;
   lf_placeUser(waitingUser);
+  if (waiting >= Waiting::givenUpAgain) {
+    cvl::tickCount = tenMinutesTicks;
+  }
   lf_arrange(waiting, count, shown);
   for (std::int32_t tick = 0; tick < 200; ++tick) {
     cvl::lf_handleAddingStack();
@@ -431,7 +527,8 @@ void BM_EngineStepGivenUpWaiting(benchmark::State& state) {
   }
   state.counters["waiting"] =
       static_cast<double>(std::count_if(cvl::liveAcs.begin(), cvl::liveAcs.end(), [](const cvl::LiveAc& aircraft) {
-        return aircraft.state == cvl::AcState::buffer || aircraft.withoutPlace;
+        const bool inBacklog = aircraft.state == cvl::AcState::adding2sim && !aircraft.handedOverAt;
+        return aircraft.state == cvl::AcState::buffer || aircraft.withoutPlace || inBacklog;
       }));
   cvl::MAX_LIVE_SEL.value = savedMaxLive;
   lf_placeUser({});
@@ -439,7 +536,7 @@ void BM_EngineStepGivenUpWaiting(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EngineStepGivenUpWaiting)
-    ->ArgsProduct({{1000, 5000}, {0, 1, 2, 3}})
+    ->ArgsProduct({{1000, 5000}, {0, 1, 2, 3, 4, 5, 6}})
     ->Iterations(3000)
     ->Unit(benchmark::kMicrosecond);
 

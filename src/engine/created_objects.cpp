@@ -13,9 +13,9 @@
 namespace cvl {
 namespace {
 
-bool lf_waitsAfterGiveUp(const LiveAc& aircraft) {
-  return aircraft.state == AcState::buffer && aircraft.phase != AcPhase::birth && !aircraft.remove &&
-         !aircraft.removeNow && gf_givenUpNotShown(aircraft.hexid);
+// Back in the buffer after a give-up, its late object may yet show.
+bool lf_givenUpInBuffer(const LiveAc& aircraft) {
+  return gf_waitsInBuffer(aircraft) && aircraft.phase != AcPhase::birth && gf_givenUpNotShown(aircraft.hexid);
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ LiveAc* gf_takeCreatedObject(const SimResult& created) {
     gf_noteShown(aircraft->hexid);
     return aircraft;
   }
-  if (!gf_holdsNoPlace(*aircraft) && !lf_waitsAfterGiveUp(*aircraft)) {
+  if (!gf_createdWithoutPlace(*aircraft) && !lf_givenUpInBuffer(*aircraft)) {
     return nullptr;
   }
   // It is shown where it flies now, in the place the limit gives it.

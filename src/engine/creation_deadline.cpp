@@ -25,7 +25,7 @@ bool lf_pastItsTime(const LiveAc& aircraft, std::int32_t waited) {
   if (waited < firstShowTicks) {
     return false;
   }
-  return gf_holdsNoPlace(aircraft) || waited >= gf_showTicksFor(aircraft.hexid) || lf_othersWaitFor(aircraft);
+  return gf_createdWithoutPlace(aircraft) || waited >= gf_showTicksFor(aircraft.hexid) || lf_othersWaitFor(aircraft);
 }
 
 // The aircraft waits in the buffer again from the report due now, so that it is created again where it flies now,
@@ -101,7 +101,11 @@ bool gf_beingCreated(const LiveAc& aircraft) {
   return aircraft.state == AcState::adding2sim && aircraft.objectId == 0 && !aircraft.remove && !aircraft.removeNow;
 }
 
-bool gf_holdsNoPlace(const LiveAc& aircraft) {
+bool gf_waitsInBuffer(const LiveAc& aircraft) {
+  return aircraft.state == AcState::buffer && !aircraft.remove && !aircraft.removeNow;
+}
+
+bool gf_createdWithoutPlace(const LiveAc& aircraft) {
   return gf_beingCreated(aircraft) && aircraft.waitRemove && aircraft.withoutPlace;
 }
 
@@ -115,7 +119,7 @@ void gf_checkShowDeadline(LiveAc& aircraft) {
   }
   const std::int32_t waited = tickCount - *aircraft.handedOverAt;
   const bool mayNeverShow = gf_modelMayNeverLoad(aircraft.hexid);
-  if (gf_holdsNoPlace(aircraft) && !mayNeverShow) {
+  if (gf_createdWithoutPlace(aircraft) && !mayNeverShow) {
     lf_waitAfterTakeOut(aircraft, waited);
     return;
   }

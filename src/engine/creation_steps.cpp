@@ -20,10 +20,6 @@ struct CallsignsOfTheSecond {
 
 CallsignsOfTheSecond callsignsOfTheSecond;
 
-bool lf_waitsInBuffer(const LiveAc& record) {
-  return record.state == AcState::buffer && !record.remove && !record.removeNow;
-}
-
 bool lf_anyRecordsTurn(const LiveAc& /*other*/, const LiveAc& /*creation*/) {
   return true;
 }
@@ -36,7 +32,7 @@ bool gf_isLookTick(std::uint32_t hexid) {
 
 bool gf_callsignWaitedFor(const LiveAc& aircraft, bool (*hasTurn)(const LiveAc& other, const LiveAc& aircraft)) {
   return std::any_of(liveAcs.begin(), liveAcs.end(), [&aircraft, hasTurn](const LiveAc& other) {
-    return lf_waitsInBuffer(other) && &other != &aircraft && other.callsign == aircraft.callsign &&
+    return gf_waitsInBuffer(other) && &other != &aircraft && other.callsign == aircraft.callsign &&
            hasTurn(other, aircraft);
   });
 }
@@ -47,7 +43,7 @@ bool gf_callsignWaitedForThisSecond(const LiveAc& creation) {
     callsignsOfTheSecond.second = second;
     callsignsOfTheSecond.waiting.clear();
     for (const LiveAc& record : liveAcs) {
-      if (lf_waitsInBuffer(record)) {
+      if (gf_waitsInBuffer(record)) {
         callsignsOfTheSecond.waiting.insert(record.callsign);
       }
     }

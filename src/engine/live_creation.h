@@ -13,16 +13,19 @@
 // |                                 |                                                    | gf_takeCreatedObject       |
 // | shown                           | an objectId (adding2sim while activated, then      | the activation             |
 // |                                 | active)                                            |                            |
-// | given up                        | back in the buffer, gf_givenUpNotShown             | gf_waitsAfterGiveUp, then  |
+// | given up                        | back in the buffer, gf_givenUpNotShown             | gf_waitsAfterGiveUp while  |
+// |                                 |                                                    | gf_modelMayNeverLoad, then |
 // |                                 |                                                    | the buffer step            |
-// | taken out while being created   | handed over, gf_holdsNoPlace, its model not in     | gf_checkShowDeadline       |
-// |                                 | doubt                                              |                            |
-// | on trial                        | handed over, gf_holdsNoPlace, gf_modelMayNeverLoad | gf_checkShowDeadline       |
+// | taken out while being created   | handed over, gf_createdWithoutPlace, its model not | gf_checkShowDeadline       |
+// |                                 | in doubt                                           |                            |
+// | on trial                        | being created, gf_createdWithoutPlace,             | gf_handOverLiveCreation,   |
+// |                                 | gf_modelMayNeverLoad                               | then gf_checkShowDeadline  |
 // | taken back in                   | handed over again, handedOverAt from then          | as handed over             |
 // | refused for room                | back in the buffer, not booked; the simulator full | simulator_room, then the   |
 // |                                 | (gf_simulatorFull)                                 | buffer step                |
-// | kept out by the limit           | a newcomer's record gone (its next report asks     | the buffer step            |
-// |                                 | again); a flight given up waits in the buffer      |                            |
+// | kept out by the limit           | the record gone (its next report asks again), but  | the buffer step            |
+// |                                 | a flight whose model may never load waits in the   |                            |
+// |                                 | buffer                                             |                            |
 //
 // The simulator's range scans tell the engine where the ground lies under each aircraft and when it touches down, so a
 // creation is handed over only for an aircraft within the range, and where its flight is at the hand-over. One the
@@ -32,8 +35,10 @@ namespace cvl {
 
 // In state adding2sim with no object yet, and not to be erased.
 bool gf_beingCreated(const LiveAc& aircraft);
+// In state buffer, and not to be erased: waiting to be created.
+bool gf_waitsInBuffer(const LiveAc& aircraft);
 // Being created, with no place at the live limit: taken out while being created, or on trial.
-bool gf_holdsNoPlace(const LiveAc& aircraft);
+bool gf_createdWithoutPlace(const LiveAc& aircraft);
 // Being created, and its removal was asked for: its object goes as soon as it shows, with the record.
 bool gf_removalAskedFor(const LiveAc& aircraft);
 
@@ -47,9 +52,12 @@ void gf_queueLiveCreation(const LiveAc& aircraft);
 // flight has no later report goes with its record, one now at the edge of the range or beyond is dropped. False when
 // none was handed over.
 bool gf_handOverLiveCreation();
-// Every tick of an aircraft in state adding2sim: gives a creation up once its time to show has passed; one taken out
-// while being created waits on, within the range, while its flight is reported and no other waits for its callsign,
-// and is taken back in where the limit admits its flight; one on trial has the first minute to show.
+// Every tick of an aircraft in state adding2sim, once its creation is handed over. One taken out while being created,
+// its model not in doubt, is looked at once a second: it waits on while its flight has a later report within the
+// range, and is taken back in where the limit admits the flight, but while another flight waits for its callsign it
+// goes after its minute. Any other is given up once its time to show has passed: the first minute for one on trial,
+// longer after its flight's give-ups for one that holds a place while no traffic waits for the place or the callsign.
+// One whose model may never load that holds a place goes on trial as soon as traffic waits.
 void gf_checkShowDeadline(LiveAc& aircraft);
 // The aircraft that takes the object the simulator shows for a live creation, the creation done: its own creation's
 // aircraft, or, where the limit gives it a place as to a newcomer that holds its object, one whose creation holds no

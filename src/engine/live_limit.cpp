@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/aircraft_lists.h"
 #include "engine/aircraft_removal.h"
 #include "engine/engine_state.h"
+#include "engine/live_creation.h"
 #include "engine/places_look.h"
 #include "engine/slow_creations.h"
 #include "engine/tick_count.h"
@@ -37,6 +39,16 @@ std::int32_t takenOutAtLimit = 0;
 std::int32_t keptOutAt = 0;
 std::int32_t keptOutAtLimit = 0;
 
+// The creations of flights whose models may never load that fill their share, as the places stand at one look: those
+// under way, with a place or on trial, and, for a flight that asks, those of flights waiting in the buffer that could
+// go on trial now and could do so before it.
+struct ShareLook {
+  std::size_t underWay = 0;
+  // The tick from which each flight waiting in the buffer that could go on trial now has waited after its give-up,
+  // in order.
+  std::vector<std::int32_t> waitedFrom;
+};
+
 // The places as they stood at the first look of a second, for the flights and creations that wait and ask once a
 // second each.
 struct LookOfTheSecond {
@@ -47,8 +59,7 @@ struct LookOfTheSecond {
   bool anyShown = false;
   double farthestHolderNm = 0.0;
   double farthestShownNm = 0.0;
-  // Creations of flights whose models may never load under way, with a place or on trial.
-  std::size_t mayNeverShowUnderWay = 0;
+  ShareLook share;
 };
 
 LookOfTheSecond lookOfTheSecond;
@@ -63,8 +74,7 @@ std::size_t lf_mayNeverShowShare() {
 }
 
 bool lf_mayNeverShowUnderWay(const LiveAc& aircraft) {
-  return aircraft.state == AcState::adding2sim && aircraft.objectId == 0 && !aircraft.remove && !aircraft.removeNow &&
-         gf_modelMayNeverLoad(aircraft.hexid);
+  return gf_beingCreated(aircraft) && gf_modelMayNeverLoad(aircraft.hexid);
 }
 
 std::unordered_map<std::uint32_t, TakenOut>& lf_takenOut() {
@@ -75,18 +85,30 @@ std::unordered_map<std::uint32_t, TakenOut>& lf_takenOut() {
   return takenOut;
 }
 
-// The entry of an aircraft the limit took out, while its flight keeps asking.
+// An aircraft the limit took out is remembered while its flight keeps asking.
+bool lf_forgotten(const TakenOut& entry) {
+  return tickCount - std::max(entry.at, entry.askedAt) > holdTicks;
+}
+
 TakenOut* lf_takenOutEntry(std::uint32_t hexid) {
   auto& entries = lf_takenOut();
   const auto entry = entries.find(hexid);
   if (entry == entries.end()) {
     return nullptr;
   }
-  if (tickCount - std::max(entry->second.at, entry->second.askedAt) > holdTicks) {
+  if (lf_forgotten(entry->second)) {
     entries.erase(entry);
     return nullptr;
   }
   return &entry->second;
+}
+
+// Takes the aircraft's place from it, forgetting first those whose flights stopped asking: flights that ended leave
+// no entry behind.
+void lf_noteTakenOut(std::uint32_t hexid) {
+  auto& entries = lf_takenOut();
+  std::erase_if(entries, [](const auto& entry) { return lf_forgotten(entry.second); });
+  entries[hexid] = {tickCount, tickCount};
 }
 
 void lf_takeOut(LiveAc& aircraft, bool atOnce) {
@@ -110,29 +132,41 @@ bool lf_nearer(const LiveAc& aircraft, bool takenOutBefore, bool anyHolder, doub
   return !anyHolder || gf_markedlyNearer(aircraft, takenOutBefore && anyShown ? shownNm : holderNm);
 }
 
-// Whether another flight whose model may never load, waiting in the buffer, could go on trial now, and could do so
-// before the aircraft: it has waited after its give-up since earlier, and a place is free or it lies markedly nearer
-// than the farthest aircraft.
-bool lf_triesFirst(const LiveAc& other, const LiveAc& aircraft, const PlacesLook& look, bool atLimit) {
-  const std::int32_t from = gf_waitedAfterGiveUpFrom(other.hexid);
-  return from <= tickCount && from < gf_waitedAfterGiveUpFrom(aircraft.hexid) &&
+// A flight whose model may never load, waiting in the buffer, could go on trial now: it has waited after its give-up,
+// and a place is free or it lies markedly nearer than the farthest aircraft.
+bool lf_couldGoOnTrial(const LiveAc& other, std::int32_t waitedFrom, const PlacesLook& look, bool atLimit) {
+  return waitedFrom <= tickCount &&
          (!atLimit || look.farthestHolder == nullptr || gf_markedlyNearer(other, look.farthestHolderNm));
+}
+
+ShareLook lf_lookAtShare(const PlacesLook& look, bool atLimit) {
+  ShareLook share;
+  for (const LiveAc& other : liveAcs) {
+    if (lf_mayNeverShowUnderWay(other)) {
+      ++share.underWay;
+      continue;
+    }
+    if (!gf_waitsInBuffer(other) || !gf_modelMayNeverLoad(other.hexid)) {
+      continue;
+    }
+    const std::int32_t from = gf_waitedAfterGiveUpFrom(other.hexid);
+    if (lf_couldGoOnTrial(other, from, look, atLimit)) {
+      share.waitedFrom.push_back(from);
+    }
+  }
+  std::sort(share.waitedFrom.begin(), share.waitedFrom.end());
+  return share;
 }
 
 // Creations of flights whose models may never load, with a place or on trial, number at most a third of the limit
 // while places are contested. A place among them goes to the flight that could take one first, so that none waits
-// long behind flights that come back to try again and again.
-bool lf_roomForCreationThatMayNeverShow(const LiveAc& aircraft, const PlacesLook& look, bool atLimit) {
-  std::size_t taken = 0;
-  for (const LiveAc& other : liveAcs) {
-    const bool underWay = other.state == AcState::adding2sim && other.objectId == 0;
-    const bool waits = other.state == AcState::buffer && &other != &aircraft;
-    if ((!underWay && !waits) || other.remove || other.removeNow || !gf_modelMayNeverLoad(other.hexid)) {
-      continue;
-    }
-    taken += underWay || lf_triesFirst(other, aircraft, look, atLimit) ? 1 : 0;
-  }
-  return taken < lf_mayNeverShowShare();
+// long behind flights that come back to try again and again: those that have waited after their give-ups since
+// earlier count against the share before it.
+bool lf_roomInShare(const LiveAc& aircraft, const ShareLook& share) {
+  const auto before = std::lower_bound(share.waitedFrom.begin(), share.waitedFrom.end(),
+                                       gf_waitedAfterGiveUpFrom(aircraft.hexid)) -
+                      share.waitedFrom.begin();
+  return share.underWay + static_cast<std::size_t>(before) < lf_mayNeverShowShare();
 }
 
 PlaceVerdict lf_verdict(PlaceVerdict::Outcome outcome, std::uint32_t makesRoom = 0, bool atOnce = false) {
@@ -143,27 +177,28 @@ PlaceVerdict lf_verdict(PlaceVerdict::Outcome outcome, std::uint32_t makesRoom =
 
 // The flights and creations that wait ask once a second each: most of them are kept out at the look of that second
 // already, where places were contested and they lay not markedly nearer than the farthest aircraft, or, for a flight
-// whose model may never load, it had not waited after its give-up or such creations filled their share (one that may
-// go on trial goes below the limit whatever its distance).
+// whose model may never load, it had not waited after its give-up or such creations filled their share as the
+// decision counts it (one that may go on trial goes below the limit whatever its distance).
 bool gf_keptOutThisSecond(const LiveAc& aircraft, PlaceClaim claim) {
   const std::int32_t second = tickCount / ticksPerSecond;
   LookOfTheSecond& look = lookOfTheSecond;
   if (look.second != second) {
     const PlacesLook now = gf_lookAtPlaces();
+    const bool atLimit = now.holders >= lf_limit();
     look = {second,
-            now.holders >= lf_limit(),
+            atLimit,
             lf_contested(now.holders),
             now.farthestHolder != nullptr,
             now.anyShown,
             now.farthestHolderNm,
             now.farthestShownNm,
-            static_cast<std::size_t>(std::count_if(liveAcs.begin(), liveAcs.end(), lf_mayNeverShowUnderWay))};
+            lf_lookAtShare(now, atLimit)};
   }
   if (!look.contested) {
     return false;
   }
   if (claim == PlaceClaim::mayNeverLoad) {
-    if (!gf_waitedAfterGiveUp(aircraft.hexid) || look.mayNeverShowUnderWay >= lf_mayNeverShowShare()) {
+    if (!gf_waitedAfterGiveUp(aircraft.hexid) || !lf_roomInShare(aircraft, look.share)) {
       return true;
     }
     if (!look.atLimit) {
@@ -187,8 +222,8 @@ PlaceVerdict gf_decidePlace(const LiveAc& aircraft, PlaceClaim claim) {
                                 look.farthestHolderNm, look.anyShown, look.farthestShownNm);
   if (claim == PlaceClaim::mayNeverLoad && lf_contested(look.holders)) {
     const bool mayTry = gf_waitedAfterGiveUp(aircraft.hexid) && (nearer || !atLimit);
-    return mayTry && lf_roomForCreationThatMayNeverShow(aircraft, look, atLimit) ? lf_verdict(Outcome::onTrial)
-                                                                                 : PlaceVerdict{};
+    return mayTry && lf_roomInShare(aircraft, lf_lookAtShare(look, atLimit)) ? lf_verdict(Outcome::onTrial)
+                                                                              : PlaceVerdict{};
   }
   if (!atLimit) {
     const bool heldBack = takenOutBefore != nullptr && tickCount - takenOutBefore->at <= holdTicks;
@@ -216,7 +251,7 @@ void gf_admitToPlace(LiveAc& aircraft, const PlaceVerdict& verdict) {
     return each.hexid == verdict.makesRoom && gf_holdsPlace(each);
   });
   if (holder != liveAcs.end()) {
-    lf_takenOut()[holder->hexid] = {tickCount, tickCount};
+    lf_noteTakenOut(holder->hexid);
     lf_takeOut(*holder, verdict.makesRoomAtOnce);
   }
 }

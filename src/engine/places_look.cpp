@@ -56,11 +56,21 @@ double lf_userDistanceNm(const LatLon& point) {
 }
 
 // Where a creation is: where its flight is now, which is where its object will appear; the point it was created at
-// may lie minutes behind for a model slow to load.
+// may lie minutes behind for a model slow to load. A creation handed over is shown or given up within minutes, and is
+// walked from its first report on. One waiting in the backlog waits as long as the simulator has no room, keeping
+// every report that passed meanwhile, but holds only those the feed sends ahead of their time: it is walked back from
+// the newest.
 LatLon lf_creationPlaceNow(const LiveAc& aircraft) {
   const auto& stream = aircraft.stream;
   if (stream.empty()) {
     return gf_latLonOf(aircraft.simPos);
+  }
+  if (!aircraft.handedOverAt) {
+    auto now = std::prev(stream.end());
+    while (now != stream.begin() && now->dueTick > tickCount) {
+      --now;
+    }
+    return gf_latLonOf(*now);
   }
   auto now = stream.begin();
   while (std::next(now) != stream.end() && std::next(now)->dueTick <= tickCount) {

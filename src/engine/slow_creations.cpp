@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <vector>
 
-#include "engine/live_ac_lookup.h"
+#include "engine/aircraft_lists.h"
 #include "engine/tick_count.h"
 
 namespace cvl {
@@ -25,6 +26,7 @@ struct SlowCreation {
 
 // By hexid: every buffer step and every judgement at the limit asks.
 std::unordered_map<std::uint32_t, SlowCreation> slowCreations;
+std::int32_t prunedAtSecond = -1;
 
 SlowCreation* lf_slowCreationOf(std::uint32_t hexid) {
   const auto slow = slowCreations.find(hexid);
@@ -36,6 +38,30 @@ const SlowCreation* lf_mayNeverLoad(std::uint32_t hexid) {
   return slow != nullptr && !slow->shownSince && !slow->objectShown ? slow : nullptr;
 }
 
+// The book keeps only flights still reported, or given up of late. Give-ups come many a second while flights are on
+// trial, so it is pruned at the first of a second, against the records' hexids in order, which are gathered only when
+// it holds a flight given up long ago.
+void lf_forgetEndedFlights() {
+  const std::int32_t second = tickCount / ticksPerSecond;
+  if (second == prunedAtSecond) {
+    return;
+  }
+  prunedAtSecond = second;
+  const auto longAgo = [](const auto& each) { return tickCount - each.second.givenUpAt > forgetTicks; };
+  if (std::none_of(slowCreations.begin(), slowCreations.end(), longAgo)) {
+    return;
+  }
+  std::vector<std::uint32_t> reported;
+  reported.reserve(liveAcs.size());
+  for (const LiveAc& aircraft : liveAcs) {
+    reported.push_back(aircraft.hexid);
+  }
+  std::sort(reported.begin(), reported.end());
+  std::erase_if(slowCreations, [&](const auto& each) {
+    return longAgo(each) && !std::binary_search(reported.begin(), reported.end(), each.first);
+  });
+}
+
 // Up to a minute, the same for a flight at each give-up: a hash of its hexid.
 std::int32_t lf_spreadTicks(std::uint32_t hexid) {
   return static_cast<std::int32_t>((hexid * 2654435761U) >> 26U) * firstShowTicks / 64;
@@ -44,10 +70,7 @@ std::int32_t lf_spreadTicks(std::uint32_t hexid) {
 }  // namespace
 
 void gf_noteGivenUp(std::uint32_t hexid) {
-  // The book keeps only flights still reported, or given up of late.
-  std::erase_if(slowCreations, [](const auto& each) {
-    return tickCount - each.second.givenUpAt > forgetTicks && gf_findLiveAcByHexid(each.first) == nullptr;
-  });
+  lf_forgetEndedFlights();
   SlowCreation& slow = slowCreations[hexid];
   slow.showTicks = std::min(2 * slow.showTicks, longestShowTicks);
   slow.givenUpAt = tickCount;
@@ -103,6 +126,7 @@ void gf_noteShown(std::uint32_t hexid) {
 
 void gf_clearSlowCreations() {
   slowCreations.clear();
+  prunedAtSecond = -1;
 }
 
 }  // namespace cvl

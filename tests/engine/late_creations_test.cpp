@@ -102,7 +102,24 @@ INSTANTIATE_TEST_SUITE_P(Limits, PlacesGivenUp,
                          ::testing::Values(WaitingCase{1, 1, 10}, WaitingCase{5, 5, 20}, WaitingCase{5, 2, 20},
                                            WaitingCase{50, 10, 80}));
 
-class NearModelsThatNeverLoad : public ShownEachSecond, public ::testing::WithParamInterface<WaitingCase> {};
+// Also counts, each second from `countFrom_` on, the creations under way of the light aircraft, whose models never
+// load: with a place or on trial, each is a model the simulator is asked to load.
+class NearModelsThatNeverLoad : public ShownEachSecond, public ::testing::WithParamInterface<WaitingCase> {
+ protected:
+  void afterSecond(std::int32_t second) override {
+    ShownEachSecond::afterSecond(second);
+    if (second < countFrom_) {
+      return;
+    }
+    const auto underWay = std::count_if(liveAcs.begin(), liveAcs.end(), [](const LiveAc& aircraft) {
+      return aircraft.liveryTitle == lightTitle && aircraft.state == AcState::adding2sim && aircraft.objectId == 0 &&
+             !aircraft.remove && !aircraft.removeNow;
+    });
+    mostLightUnderWay_ = std::max(mostLightUnderWay_, static_cast<std::int32_t>(underWay));
+  }
+
+  std::int32_t mostLightUnderWay_ = 0;
+};
 
 TEST_P(NearModelsThatNeverLoad, HoldAThirdOfThePlacesAtMostAndCostNoAirlinerMoreThanOneCreationInHalfAnHour) {
   // For half an hour, light aircraft whose model never loads circle 1 to 3 nm out, among airliners circling 4 to 20 nm
@@ -126,8 +143,12 @@ TEST_P(NearModelsThatNeverLoad, HoldAThirdOfThePlacesAtMostAndCostNoAirlinerMore
   }
   run(halfAnHour);
 
-  // The airliners fill all places but a third (one at least), and none is taken out more than once for a light one.
-  EXPECT_GE(fewestAirliners_, maxLive - std::max(maxLive / 3, 1));
+  // The airliners fill all places but a third (one at least), the light aircraft's creations never number more than
+  // that third, and no airliner is taken out more than once for a light one.
+  const std::int32_t share = std::max(maxLive / 3, 1);
+  EXPECT_GE(fewestAirliners_, maxLive - share);
+  EXPECT_GT(mostLightUnderWay_, 0);
+  EXPECT_LE(mostLightUnderWay_, share);
   std::size_t mostCreations = 0;
   for (const Flight& flight : flights_) {
     mostCreations = std::max(mostCreations, flight.light ? 0 : lf_creationsOf(simulator, flight.hexid));
