@@ -7,6 +7,7 @@
 #include "engine/aircraft_lists.h"
 #include "engine/aircraft_removal.h"
 #include "engine/engine_state.h"
+#include "engine/freed_places.h"
 #include "engine/places_look.h"
 #include "engine/slow_creations.h"
 #include "engine/tick_count.h"
@@ -193,7 +194,12 @@ PlaceVerdict gf_decidePlace(const LiveAc& aircraft, PlaceClaim claim) {
   if (!atLimit) {
     const bool heldBack = takenOutBefore != nullptr && tickCount - takenOutBefore->at <= holdTicks;
     const bool waitedFor = waitsAndAsks && gf_trafficWaitsForPlace();
-    return (heldBack || waitedFor) && !nearer ? PlaceVerdict{} : lf_verdict(Outcome::freePlace);
+    if ((heldBack || waitedFor) && !nearer) {
+      return {};
+    }
+    const bool leftToNearer =
+        claim == PlaceClaim::newcomer && gf_leavesFreePlacesToNearer(aircraft, lf_limit() - look.holders);
+    return leftToNearer ? PlaceVerdict{.leftToNearer = true} : lf_verdict(Outcome::freePlace);
   }
   if (look.farthestHolder == nullptr || !nearer) {
     return {};
@@ -208,6 +214,7 @@ void gf_admitToPlace(LiveAc& aircraft, const PlaceVerdict& verdict) {
     return;
   }
   lf_takenOut().erase(aircraft.hexid);
+  gf_noteLeftToNearer(aircraft.hexid, false);
   if (verdict.outcome != PlaceVerdict::Outcome::replaces) {
     return;
   }
@@ -221,7 +228,8 @@ void gf_admitToPlace(LiveAc& aircraft, const PlaceVerdict& verdict) {
   }
 }
 
-void gf_noteKeptOut(const LiveAc& newcomer) {
+void gf_noteKeptOut(const LiveAc& newcomer, const PlaceVerdict& verdict) {
+  gf_noteLeftToNearer(newcomer.hexid, verdict.leftToNearer);
   if (TakenOut* entry = lf_takenOutEntry(newcomer.hexid)) {
     entry->askedAt = tickCount;
   }
@@ -255,6 +263,7 @@ void gf_clearLiveLimitMemory() {
   keptOutAt = 0;
   keptOutAtLimit = 0;
   lookOfTheSecond = {};
+  gf_forgetLeftToNearer();
 }
 
 }  // namespace cvl
