@@ -95,12 +95,12 @@ void lf_waitForCallsign(LiveAc& aircraft) {
 
 // A newcomer the limit keeps out goes: its next reports ask again, and meanwhile it is traffic waiting for a place. An
 // aircraft whose model may never load waits in the buffer instead, keeping its livery and stand.
-void lf_keepOut(LiveAc& aircraft, PlaceClaim claim) {
+void lf_keepOut(LiveAc& aircraft, PlaceClaim claim, const PlaceVerdict& verdict) {
   if (claim == PlaceClaim::mayNeverLoad) {
     gf_dropPassedEntries(aircraft);
     return;
   }
-  gf_noteKeptOut(aircraft);
+  gf_noteKeptOut(aircraft, verdict);
   aircraft.remove = true;
 }
 
@@ -163,7 +163,7 @@ void lf_handleBuffered(LiveAc& aircraft) {
   // The live limit comes last, and a farther aircraft makes room only once the newcomer is really on its way in.
   const PlaceVerdict verdict = gf_decidePlace(aircraft, claim);
   if (verdict.keptOut()) {
-    lf_keepOut(aircraft, claim);
+    lf_keepOut(aircraft, claim, verdict);
     return;
   }
   spawnLiveAc(aircraft);

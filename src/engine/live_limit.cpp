@@ -8,6 +8,7 @@
 #include "engine/aircraft_lists.h"
 #include "engine/aircraft_removal.h"
 #include "engine/engine_state.h"
+#include "engine/freed_places.h"
 #include "engine/live_creation.h"
 #include "engine/places_look.h"
 #include "engine/slow_creations.h"
@@ -228,7 +229,12 @@ PlaceVerdict gf_decidePlace(const LiveAc& aircraft, PlaceClaim claim) {
   if (!atLimit) {
     const bool heldBack = takenOutBefore != nullptr && tickCount - takenOutBefore->at <= holdTicks;
     const bool waitedFor = waitsAndAsks && gf_trafficWaitsForPlace();
-    return (heldBack || waitedFor) && !nearer ? PlaceVerdict{} : lf_verdict(Outcome::freePlace);
+    if ((heldBack || waitedFor) && !nearer) {
+      return {};
+    }
+    const bool leftToNearer =
+        claim == PlaceClaim::newcomer && gf_leavesFreePlacesToNearer(aircraft, lf_limit() - look.holders);
+    return leftToNearer ? PlaceVerdict{.leftToNearer = true} : lf_verdict(Outcome::freePlace);
   }
   if (look.farthestHolder == nullptr || !nearer) {
     return {};
@@ -243,6 +249,7 @@ void gf_admitToPlace(LiveAc& aircraft, const PlaceVerdict& verdict) {
     return;
   }
   lf_takenOut().erase(aircraft.hexid);
+  gf_noteLeftToNearer(aircraft.hexid, false);
   if (verdict.outcome != PlaceVerdict::Outcome::replaces) {
     return;
   }
@@ -256,7 +263,8 @@ void gf_admitToPlace(LiveAc& aircraft, const PlaceVerdict& verdict) {
   }
 }
 
-void gf_noteKeptOut(const LiveAc& newcomer) {
+void gf_noteKeptOut(const LiveAc& newcomer, const PlaceVerdict& verdict) {
+  gf_noteLeftToNearer(newcomer.hexid, verdict.leftToNearer);
   if (TakenOut* entry = lf_takenOutEntry(newcomer.hexid)) {
     entry->askedAt = tickCount;
   }
@@ -290,6 +298,7 @@ void gf_clearLiveLimitMemory() {
   keptOutAt = 0;
   keptOutAtLimit = 0;
   lookOfTheSecond = {};
+  gf_forgetLeftToNearer();
 }
 
 }  // namespace cvl

@@ -11,6 +11,8 @@
 //   holds one, shown or being created, only where it lies markedly nearer to the user (by a fifth of that one's
 //   distance), so that aircraft at similar distances from a moving user do not swap places back and forth; the
 //   farthest makes room only once the newcomer is really on its way in.
+// - A newcomer that finds places free leaves them, once, to as many nearer flights waiting in the buffer, which would
+//   soon take its place again (freed_places.h).
 // - An aircraft that made room for a nearer one must, while its flight keeps asking, lie markedly nearer than the
 //   farthest aircraft shown, and stays out for two minutes unless it does, also when a place comes free meanwhile: it
 //   would only blink back to be the next to go. Those a lowered limit took out are not held back.
@@ -53,6 +55,8 @@ struct PlaceVerdict {
   // once, not at the removal backlog's pace: the object that takes its place is there already.
   std::uint32_t makesRoom = 0;
   bool makesRoomAtOnce = false;
+  // With `keptOut`, whether a newcomer leaves the free places to nearer flights waiting for them.
+  bool leftToNearer = false;
 
   bool keptOut() const { return outcome == Outcome::keptOut; }
 };
@@ -69,8 +73,9 @@ bool gf_keptOutThisSecond(const LiveAc& aircraft, PlaceClaim claim);
 // Carries the verdict out for the aircraft now being created: the aircraft it replaces goes, one on trial holds no
 // place, and the aircraft is no longer held back.
 void gf_admitToPlace(LiveAc& aircraft, const PlaceVerdict& verdict);
-// A newcomer the limit keeps out while it is reached is traffic waiting for a place.
-void gf_noteKeptOut(const LiveAc& newcomer);
+// A newcomer the limit keeps out while it is reached is traffic waiting for a place; one that left the free places to
+// nearer flights takes one when it asks again.
+void gf_noteKeptOut(const LiveAc& newcomer, const PlaceVerdict& verdict);
 // Whether the limit has kept a newcomer out within the last two minutes, at its present value.
 bool gf_trafficWaitsForPlace();
 // Brings the aircraft that hold a place down to the limit (the user lowered it): creations that may never show first,

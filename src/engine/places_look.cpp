@@ -7,6 +7,7 @@
 
 #include "engine/aircraft_lists.h"
 #include "engine/engine_state.h"
+#include "engine/slow_creations.h"
 #include "engine/stream_points.h"
 #include "engine/tick_count.h"
 #include "foundation/geometry.h"
@@ -84,6 +85,13 @@ inline LatLon lf_placeNow(const LiveAc& aircraft) {
   return aircraft.state == AcState::active ? gf_latLonOf(aircraft.simPos) : lf_creationPlaceNow(aircraft);
 }
 
+// A flight in the buffer that will ask for a place: not leaving, with reports to fly, not kept back for the user's
+// aircraft, and not one whose model may never load, which takes only a place no traffic waits for.
+bool lf_willAskForPlace(const LiveAc& aircraft) {
+  return aircraft.state == AcState::buffer && !aircraft.remove && !aircraft.removeNow && aircraft.stream.size() >= 2 &&
+         !aircraft.userConflict && !gf_modelMayNeverLoad(aircraft.hexid);
+}
+
 }  // namespace
 
 bool gf_holdsPlace(const LiveAc& aircraft) {
@@ -137,6 +145,18 @@ std::vector<LiveAc*> gf_holdersFarthestFirst() {
     farthestFirst.push_back(aircraft);
   }
   return farthestFirst;
+}
+
+std::size_t gf_waitingNearer(const LiveAc& aircraft, std::size_t enough) {
+  const DistanceOrder order{gf_engineUserLatLon()};
+  const double distance = order(gf_latLonOf(aircraft.stream.front()));
+  std::size_t nearer = 0;
+  for (auto other = liveAcs.begin(); other != liveAcs.end() && nearer < enough; ++other) {
+    const bool waitsNearer =
+        &*other != &aircraft && lf_willAskForPlace(*other) && order(gf_latLonOf(other->stream.front())) < distance;
+    nearer += waitsNearer ? 1 : 0;
+  }
+  return nearer;
 }
 
 bool gf_markedlyNearer(const LiveAc& aircraft, double farthestNm) {

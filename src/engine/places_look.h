@@ -8,7 +8,8 @@
 // How the places under the live limit stand at one look: the aircraft that hold a place (in the simulator or being
 // created, and not leaving), how many they are, and the farthest of them and of those shown from the user. Finding the
 // farthest needs only the order of the distances, which a flat measure around the user gives without trigonometry;
-// the farthest ones are then measured on the great circle, as the aircraft judged against them is. Worker thread.
+// the farthest ones are then measured on the great circle, as the aircraft judged against them is. The flights waiting
+// in the buffer are ordered by the same measure. Worker thread.
 namespace cvl {
 
 // The share of the farthest aircraft's distance from the user by which another must lie nearer to take its place:
@@ -31,6 +32,9 @@ bool gf_holdsPlace(const LiveAc& aircraft);
 PlacesLook gf_lookAtPlaces();
 // The holders of a place, the farthest first.
 std::vector<LiveAc*> gf_holdersFarthestFirst();
+// The flights waiting in the buffer that will ask for a place and lie nearer to the user than the aircraft, each where
+// it would be created, counted up to `enough`.
+std::size_t gf_waitingNearer(const LiveAc& aircraft, std::size_t enough);
 // Whether the aircraft, where it would be created now, lies markedly nearer to the user than the distance: the one
 // measure of every judgement at the limit.
 bool gf_markedlyNearer(const LiveAc& aircraft, double farthestNm);

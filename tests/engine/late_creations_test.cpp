@@ -232,10 +232,11 @@ TEST_F(NearestAtLimit, TheAirlinersKeepTheirPlacesFromANearModelThatNeverLoads) 
 
 TEST_F(Creations, ACreationThatMadeRoomIsShownWithItsOwnObjectWhenItsFlightHasComeNear) {
   // Max live 1. An arrival 8 nm out whose model takes five minutes to load makes room for a light aircraft circling
-  // 2 nm out. By the time its model has loaded the arrival has landed a mile from the user, markedly nearer.
+  // 2 nm out, reported from just after the arrival was created. By the time its model has loaded the arrival has
+  // landed a mile from the user, markedly nearer.
   MAX_LIVE_SEL.value = 1;
   const Flight arrival = lf_flight(0x510000, "DLH150", Kind::approach, false, {300});
-  Flight light = lf_flight(0x500000, "N100", Kind::airborne, true, {1}, 10);
+  Flight light = lf_flight(0x500000, "N100", Kind::airborne, true, {1}, 30);
   light.circleNm = 2.0;
   add(arrival);
   add(light);

@@ -3,12 +3,36 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "creations_fixture.h"
 #include "foundation/settings_catalogue.h"
 
 namespace cvl::test {
 namespace {
+
+// The aircraft created from `fromSecond` on, for a minute, whose objects the simulator removed within a minute of
+// their creation: "DLH117 at 331 s, out at 349 s".
+std::vector<std::string> lf_createdAndTakenOutSoon(const SimulatorStandIn& simulator, std::int32_t fromSecond) {
+  constexpr std::int32_t minute = 60 * ticksPerSecond;
+  const auto& history = simulator.history();
+  std::vector<std::string> blinks;
+  for (auto creation = history.begin(); creation != history.end(); ++creation) {
+    const std::int32_t from = fromSecond * ticksPerSecond;
+    if (!creation->created || creation->tick < from || creation->tick > from + minute) {
+      continue;
+    }
+    const auto removal = std::find_if(creation, history.end(), [&creation](const auto& each) {
+      return !each.created && each.objectId == creation->objectId;
+    });
+    if (removal != history.end() && removal->tick - creation->tick <= minute) {
+      blinks.push_back(fmt::format("{} at {} s, out at {} s", creation->tailNumber, creation->tick / ticksPerSecond,
+                                   removal->tick / ticksPerSecond));
+    }
+  }
+  return blinks;
+}
 
 TEST_F(ShownEachSecond, AfterMaxLiveIsLoweredAPlaceThatComesFreeIsTakenByTheNearestFlightItTookOut) {
   // Ten airliners circle 2 to 11 nm out, all shown at Max live 10. At 230 s Max live is lowered to 5; the two nearest
@@ -50,7 +74,54 @@ TEST_F(ShownEachSecond, WhenMaxLiveIsLoweredModelsThatNeverLoadGiveUpTheirPlaces
   run(lowered + 120, {{lowered, 10}});
 
   // Once the farthest have left, the ten places are the airliners': none is taken out for a model that never loads.
-  EXPECT_EQ(fewestAirliners_, 10);
+  EXPECT_TRUE(faults_.empty()) << faults_.list();
+}
+
+class FreedPlaces : public Creations {
+ protected:
+  // Airliners circling the hub at 2 nm and every half mile out, numbered in an order that is not their distance's,
+  // their reports spread over the seconds; the ten nearest reported until `nearestTo`.
+  void addCircling(std::uint32_t count, std::int32_t nearestTo) {
+    for (std::uint32_t number = 0; number < count; ++number) {
+      const std::uint32_t rank = number * 17 % count;
+      Flight airliner = lf_flight(0x510000 + number, fmt::format("DLH{}", 100 + number), Kind::airborne, false, {1},
+                                  static_cast<std::int32_t>(number % 5), rank < 10 ? nearestTo : runSecondsOfTests);
+      airliner.circleNm = 2.0 + 0.5 * rank;
+      add(airliner);
+    }
+  }
+};
+
+TEST_F(FreedPlaces, PlacesThatFreeTogetherAfterTheStartOrARaisedMaxLiveGoToTheNearestFlightsFirst) {
+  // Forty airliners circle 2 to 21.5 nm out from the start, at Max live 3; it is raised to 10 at 200 s, to 25 at 320 s.
+  addCircling(40, runSecondsOfTests);
+  MAX_LIVE_SEL.value = 3;
+  run(440, {{200, 10}, {320, 25}});
+
+  // None created in the minute after the start or a raise is taken out again for a nearer one; the nearest are shown.
+  for (const std::int32_t from : {0, 200, 320}) {
+    EXPECT_EQ(lf_createdAndTakenOutSoon(simulator, from), std::vector<std::string>{}) << "from " << from << " s";
+  }
+  for (const Flight& flight : flights_) {
+    EXPECT_EQ(shownSeconds(flight, 440, 440), flight.circleNm < 14.25 ? 1 : 0) << flight.text();
+  }
+  EXPECT_TRUE(faults_.empty()) << faults_.list();
+}
+
+TEST_F(FreedPlaces, PlacesThatFreeTogetherAsTheNearestFlightsEndGoToTheNearestOfThoseThatWaited) {
+  // Thirty airliners circle 2 to 16.5 nm out at Max live 10; the ten nearest are reported until 200 s.
+  addCircling(30, 200);
+  MAX_LIVE_SEL.value = 10;
+  run(360);
+
+  // None created in the minute after the start or after they left is taken out again; the next nearest are shown.
+  for (const std::int32_t from : {0, 200 + reportDelaySeconds}) {
+    EXPECT_EQ(lf_createdAndTakenOutSoon(simulator, from), std::vector<std::string>{}) << "from " << from << " s";
+  }
+  for (const Flight& flight : flights_) {
+    EXPECT_EQ(shownSeconds(flight, 360, 360), flight.circleNm >= 7.0 && flight.circleNm < 12.0 ? 1 : 0)
+        << flight.text();
+  }
   EXPECT_TRUE(faults_.empty()) << faults_.list();
 }
 

@@ -357,9 +357,10 @@ TEST_F(Spawning, AFlightWaitingAfterAGiveUpWhoseReportsHavePassedGoes) {
 
 TEST_F(Spawning, ACreationTheSimulatorNeverShowsGivesUpItsPlaceAndCallsignAfterAMinute) {
   // A light aircraft reports for 20 s; its model takes 100 s to load. An airliner under the same callsign reports
-  // from the 20th second on. One live aircraft at a time.
+  // from the 20th second on, farther from the user. One live aircraft at a time.
   MAX_LIVE_SEL.value = 1;
   SimulatorStandIn simulator;
+  simulator.placeUser({50.2, 8.0}, 30000.0);
   simulator.setLoadTicks("Generic C172", 10000);
   const auto reportsOf = [](std::int32_t second) {
     std::vector<TrafficItem> reports;
