@@ -7,7 +7,6 @@
 #include "foundation/constants.h"
 #include "foundation/log.h"
 #include "foundation/settings_catalogue.h"
-#include "foundation/text_encoding.h"
 #include "foundation/text_files.h"
 #include "sceneryscan/file_status.h"
 
@@ -69,7 +68,7 @@ std::filesystem::path lf_steamPackages() {
   if (!packages.exists()) {
     return {};
   }
-  gf_log(fmt::format("Steam packages:{}", gf_pathToUtf8(packages.path)));
+  gf_log(fmt::format("Steam packages:{}", gf_pathShown(packages.path)));
   return packages.path;
 }
 
@@ -87,7 +86,7 @@ std::filesystem::path gf_detectMsfs() {
     if (place->exists()) {
       return place->path;
     }
-    gf_log(fmt::format(fmt::runtime(missing), gf_pathToUtf8(place->path)));
+    gf_log(fmt::format(fmt::runtime(missing), gf_pathShown(place->path)));
   }
   return boxed.base.empty() ? std::filesystem::path{} : boxed.path;
 }
@@ -119,7 +118,7 @@ std::filesystem::path lf_readUserCfgOpt() {
   if (!packages.empty() && !gf_pathExists(packages)) {
     packages.clear();
   }
-  gf_log(fmt::format("UserCfg.opt: InstalledPackagesPath={}", packages.empty() ? "???" : gf_pathToUtf8(packages)));
+  gf_log(fmt::format("UserCfg.opt: InstalledPackagesPath={}", packages.empty() ? "???" : gf_pathShown(packages)));
   return packages;
 }
 
