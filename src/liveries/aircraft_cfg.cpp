@@ -148,8 +148,8 @@ LiveryList lf_sectionLivery(const SectionContext& context, const CfgLines& secti
   SectionKeys keys;
   const bool kept = lf_readSectionKeys(section, context, keys);
   if (keys.airline.empty()) {
-    lf_addIncompleteSectionLine(
-        fmt::format("{} {} icao_airline is missing, or it has invalid info ", gf_pathShown(context.path), context.header));
+    lf_addIncompleteSectionLine(fmt::format("{} {} icao_airline is missing, or it has invalid info ",
+                                            gf_pathShown(context.path), context.header));
   }
   if (!kept) {
     return {};
@@ -272,8 +272,8 @@ bool lf_checkFltsimSections(const CfgLines& lines, const std::filesystem::path& 
     return true;
   }
   if (numberTooHigh) {
-    lf_addInvalidCfgLine(
-        fmt::format("{} contains a [fltsim.x] section with a number < 0 or > {}", gf_pathShown(path), highestSectionNumber));
+    lf_addInvalidCfgLine(fmt::format("{} contains a [fltsim.x] section with a number < 0 or > {}", gf_pathShown(path),
+                                     highestSectionNumber));
     return false;
   }
   return true;

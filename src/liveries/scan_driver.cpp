@@ -172,7 +172,7 @@ void lf_checkLfolders(LiveryFolders& folders) {
     }
     std::error_code failure;
     if (!fs::exists(value, failure)) {
-      gf_logFlagged(fmt::format("{}: '{}' does not exist", setting->key, value));
+      gf_logFlagged(fmt::format("{}: '{}' does not exist", setting->key, gf_escaped(value)));
       throw UserErrorException(
           243, fmt::format("the path pointed to by parameter '{}' does not exist, see Log.txt!", setting->key));
     }
