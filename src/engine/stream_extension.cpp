@@ -77,10 +77,13 @@ double lf_standDistanceNm(const LiveAc& aircraft, const TimedPosition& position)
 }
 
 // While the aircraft is not in the simulator, being created or waiting after its creation was given up, its newest
-// report is kept for when it is. One waiting in the buffer whose flight has left its stand goes: its next reports bring
-// it back where the flight is.
+// report is kept for when it is. One not handed over to the simulator yet, waiting in the buffer or in the backlog,
+// whose flight has left its stand goes: its next reports bring it back where the flight is, never at the stand it left.
 void lf_keepReportWhileCreated(LiveAc& aircraft, const TimedPosition& position) {
-  if (aircraft.state == AcState::buffer && lf_standDistanceNm(aircraft, position) > standRadiusNm) {
+  const bool handedOver = aircraft.state == AcState::adding2sim && (aircraft.handedOverAt || aircraft.objectId != 0);
+  const bool leftStand =
+      lf_standDistanceNm(aircraft, position) > standRadiusNm || gf_leftStandMeanwhile(aircraft, position);
+  if (!handedOver && leftStand) {
     aircraft.remove = true;
     return;
   }

@@ -258,6 +258,29 @@ class Creations : public BusyHub {
     }
   }
 
+  // Calls `check(flight, second, at)` for each creation the simulator carried out for one of the flights, at the
+  // second of its hand-over and where it was put; one after its flight's last report fell due is a fault. The number
+  // of those creations.
+  template <class Check>
+  std::size_t checkCreations(Check check) {
+    std::size_t created = 0;
+    for (const auto& handover : simulator.history()) {
+      const auto flight = std::find_if(flights_.begin(), flights_.end(),
+                                       [&handover](const Flight& each) { return each.hexid == handover.hexid; });
+      if (!handover.created || flight == flights_.end()) {
+        continue;
+      }
+      ++created;
+      const std::int32_t second = handover.tick / ticksPerSecond;
+      if (second > lastDue(*flight)) {
+        fault(fmt::format("{} created at {} s, its last report due at {} s", flight->text(), second, lastDue(*flight)));
+      } else {
+        check(*flight, second, handover.at);
+      }
+    }
+    return created;
+  }
+
   void fault(const std::string& what) { faults_.add(what, tickCount / static_cast<double>(ticksPerSecond)); }
 
   // The second the flight's last report falls due.
