@@ -152,5 +152,22 @@ TEST_F(AirportFileRetry, AFileThatDoesNotReadWaitsAlikeAndARestartOrAFileOfTheUs
   EXPECT_EQ(sampleFileRequests(), 3U);
 }
 
+// The wait spares the site: a file of the user's own that does not read is read again at the next update, and the
+// site is not asked meanwhile.
+TEST_F(AirportFileRetry, AFileOfTheUsersOwnThatDoesNotReadIsReadAgainOnceMended) {
+  writeFile(myThirdPartyFolder / "EDDF.xml", "<root><parkpositions>");
+  standAtTheSampleAirport(32s);
+  ASSERT_TRUE(currentParkAirport.code.empty());
+  EXPECT_NE(gf_statusText().find("my_thirdparty/EDDF.xml: could not load file"), std::string::npos)
+      << gf_statusText();
+
+  std::filesystem::copy_file(sampleDataFolder() / "airports/archive/stock/EDDF.xml", myThirdPartyFolder / "EDDF.xml",
+                             std::filesystem::copy_options::overwrite_existing);
+  stay(32s);
+  EXPECT_EQ(currentParkAirport.code, "EDDF");
+  EXPECT_EQ(parkPositions.size(), 40U);
+  EXPECT_EQ(sampleFileRequests(), 0U);
+}
+
 }  // namespace
 }  // namespace cvl::test
