@@ -183,6 +183,13 @@ void gf_clearStatusLine() {
   gf_setStatusLine({}, true);
 }
 
+void gf_clearStatusMessage(std::string_view text) {
+  const std::lock_guard lock{mainWindow.mutex};
+  if (mainWindow.statusMessage == text) {
+    lf_setStatusLocked({}, false);
+  }
+}
+
 void gf_setErrorLine(std::string_view text) {
   lf_setErrorLine(text, !gf_stopping());
 }

@@ -52,6 +52,9 @@ class AirportFileRetry : public StaticParking {
   void stay(std::chrono::seconds duration) {
     for (auto stayed = 0s; stayed < duration; stayed += 16s) {
       now_ += 16s;
+      for (int second = 0; second < 16; ++second) {
+        gf_countStatusSecond();
+      }
       gf_updateStaticParking(false);
     }
   }
@@ -167,6 +170,20 @@ TEST_F(AirportFileRetry, AFileOfTheUsersOwnThatDoesNotReadIsReadAgainOnceMended)
   EXPECT_EQ(currentParkAirport.code, "EDDF");
   EXPECT_EQ(parkPositions.size(), 40U);
   EXPECT_EQ(sampleFileRequests(), 0U);
+}
+
+// A failure of an airport left behind does not stand on the status line for the rest of the flight.
+TEST_F(AirportFileRetry, TheFailureLeavesTheStatusLineOnceTheAirportIsLeftBehind) {
+  parkAirports.push_back({"EDDF", "", 50.0333, 8.5706, 0.0});
+  standAtTheSampleAirport(32s);
+  ASSERT_NE(gf_statusText().find("failed to download"), std::string::npos) << gf_statusText();
+
+  setUserOnGround(false, 50.2, 8.5706, 3000.0);  // 10 nm north, on the way out
+  stay(32s);
+  ASSERT_NE(gf_statusText().find("EDDF in sight at 10.0 nm, next try in"), std::string::npos) << gf_statusText();
+  setUserOnGround(false, 50.8, 8.5706, 9000.0);  // 46 nm north
+  stay(16s);
+  EXPECT_EQ(gf_statusText(), "");
 }
 
 }  // namespace
