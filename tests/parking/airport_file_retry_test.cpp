@@ -172,6 +172,16 @@ TEST_F(AirportFileRetry, AFileOfTheUsersOwnThatDoesNotReadIsReadAgainOnceMended)
   EXPECT_EQ(sampleFileRequests(), 0U);
 }
 
+// Each try that the site fails writes the downloader's reason and the failure once, and the wait it starts.
+TEST_F(AirportFileRetry, EachFailedTryIsLoggedOnce) {
+  standAtTheSampleAirport(3min);
+  ASSERT_EQ(sampleFileRequests(), 2U);
+  const std::string body = log_.body();
+  EXPECT_EQ(countOf(body, "\nDownload error: "), 2U) << body;
+  EXPECT_EQ(countOf(body, "\nfailed to download: '"), 2U) << body;
+  EXPECT_EQ(countOf(body, "\nUser aircraft on the ground at EDDF, next try in "), 2U) << body;
+}
+
 // A failure of an airport left behind does not stand on the status line for the rest of the flight.
 TEST_F(AirportFileRetry, TheFailureLeavesTheStatusLineOnceTheAirportIsLeftBehind) {
   parkAirports.push_back({"EDDF", "", 50.0333, 8.5706, 0.0});
