@@ -19,8 +19,10 @@ class VirtualDisplay {
   // ":N", the value for DISPLAY.
   const std::string& name() const { return name_; }
 
+  // Ends the server before the object goes, as a logout ends it under the programs still showing windows there.
+  void stop();
+
  private:
-  void stop() const;
 
   pid_t pid_ = -1;
   std::string name_;
