@@ -358,8 +358,8 @@ TEST_F(StatusLine, AMessageOfMarksWithoutWidthIsBoundedAsACutOneIs) {
     gf_setStatusLine(marks, false);
     MarksTakeNoWidthPainter painter;
     lf_paintMainWindow(painter);
-    const auto painted = std::ranges::find_if(
-        painter.texts, [](const std::string& text) { return text.starts_with("e\u0301\u0301"); });
+    const auto painted =
+        std::ranges::find_if(painter.texts, [](const std::string& text) { return text.starts_with("e\u0301\u0301"); });
     ASSERT_NE(painted, painter.texts.end());
     EXPECT_LE(painted->size(), 2U * static_cast<std::size_t>(lineRoom) + 64U) << (held ? "notices held" : "");
     EXPECT_TRUE(gf_isUtf8(*painted, false));

@@ -188,8 +188,8 @@ TEST(SampleRecordingEndToEnd, AnXServerThatGoesAwayClosesTheProgramAsItsCloseBox
   ASSERT_GT(servicePort, 0);
   const UserComputer computer{fmt::format(R"(<parameter name="PORT_NUMBER" value="{}"/>)", servicePort)};
   computer.installTrafficService();
-  ReplayRun run{computer, servicePort, sampleDataFolder() / "traffic.txt", {},
-                {{"CORVALEN_UI", "fltk"}, {"DISPLAY", display.name()}}};
+  const std::map<std::string, std::string> onTheDisplay{{"CORVALEN_UI", "fltk"}, {"DISPLAY", display.name()}};
+  ReplayRun run{computer, servicePort, sampleDataFolder() / "traffic.txt", {}, onTheDisplay};
   ASSERT_FALSE(run.simulatorPort.empty());
   Watch watch;
   StandsSeen seen;

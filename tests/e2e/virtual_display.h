@@ -23,7 +23,6 @@ class VirtualDisplay {
   void stop();
 
  private:
-
   pid_t pid_ = -1;
   std::string name_;
 };

@@ -161,8 +161,7 @@ TEST_F(AirportFileRetry, AFileOfTheUsersOwnThatDoesNotReadIsReadAgainOnceMended)
   writeFile(myThirdPartyFolder / "EDDF.xml", "<root><parkpositions>");
   standAtTheSampleAirport(32s);
   ASSERT_TRUE(currentParkAirport.code.empty());
-  EXPECT_NE(gf_statusText().find("my_thirdparty/EDDF.xml: could not load file"), std::string::npos)
-      << gf_statusText();
+  EXPECT_NE(gf_statusText().find("my_thirdparty/EDDF.xml: could not load file"), std::string::npos) << gf_statusText();
 
   std::filesystem::copy_file(sampleDataFolder() / "airports/archive/stock/EDDF.xml", myThirdPartyFolder / "EDDF.xml",
                              std::filesystem::copy_options::overwrite_existing);
