@@ -20,7 +20,7 @@
 #include "foundation/zip_archive.h"
 #include "platform/ui/controls.h"
 #include "sceneryscan/folders_before_scan.h"
-#include "support/unreadable_file.h"
+#include "support/other_users_file.h"
 #include "support/unwritable_folders.h"
 
 namespace cvl::test {
