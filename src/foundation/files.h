@@ -26,7 +26,8 @@ std::optional<std::string> gf_setAside1GenerationOf(const std::filesystem::path&
 bool gf_saveUpto3GenerationsOf(const std::filesystem::path& path);
 
 // The same for a file that is about to be emptied (the log at a start): where no copy of the file fits on the disk,
-// the file is renamed to its first generation, which needs no room, and is then gone. True when the file is kept in
+// or this user may not write the file (another user's, left by a start with sudo), the file is renamed to its first
+// generation, which needs no room and only the folder's right, and is then gone. True when the file is kept in
 // its first generation, or there was none, so that it may be emptied; failures are logged.
 bool gf_keepUpto3GenerationsBeforeEmptying(const std::filesystem::path& path);
 

@@ -2,12 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <utility>
 
 #include "app/exit_reasons.h"
@@ -115,7 +117,8 @@ void gf_openLog() {
     stream.clear();
     stream.open(path, std::ios::out | (previousKept ? std::ios::trunc : std::ios::app) | std::ios::binary);
     if (!stream.is_open()) {
-      throw std::runtime_error(fmt::format("Failed to write file {}", logFileName));
+      const std::error_code reason{errno, std::generic_category()};
+      throw std::runtime_error(fmt::format("Failed to write file {} ({})", logFileName, reason.message()));
     }
   }
   static std::once_flag exitHandler;

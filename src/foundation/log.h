@@ -11,9 +11,10 @@
 namespace cvl {
 
 // Keeps three older generations of Log.txt in the current folder, opens Log.txt afresh and writes the header line.
-// On a full disk the previous Log.txt is moved to Log0.txt rather than copied; where it can be kept neither way, the
-// new lines are written after it. Throws std::runtime_error "Failed to write file Log.txt" when the file cannot be
-// created.
+// On a full disk, and where this user may not write it (left by a start with sudo), the previous Log.txt is moved to
+// Log0.txt rather than copied; where it can be kept neither way, the new lines are written after it. Throws
+// std::runtime_error "Failed to write file Log.txt (reason)" when the file can be neither created nor written on, as in
+// a program folder this user may not write.
 void gf_openLog();
 // Writes out and closes Log.txt; lines written afterwards are dropped until it is opened again.
 void gf_closeLog();

@@ -14,7 +14,7 @@
 #include "cycle_folder.h"
 #include "main_window_fixture.h"
 #include "platform/ui/user_input.h"
-#include "support/unreadable_file.h"
+#include "support/other_users_file.h"
 #include "support/unwritable_folders.h"
 
 namespace cvl::test {

@@ -23,7 +23,7 @@
 #include "liveries/livery_scan.h"
 #include "platform/ui/controls.h"
 #include "sceneryscan/folders_before_scan.h"
-#include "support/unreadable_file.h"
+#include "support/other_users_file.h"
 #include "support/unwritable_folders.h"
 
 namespace cvl::test {

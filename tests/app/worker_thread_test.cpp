@@ -15,7 +15,7 @@
 #include "foundation/settings_catalogue.h"
 #include "support/eventually.h"
 #include "support/http_server.h"
-#include "support/unreadable_file.h"
+#include "support/other_users_file.h"
 
 namespace cvl::test {
 namespace {

@@ -12,6 +12,7 @@
 #include "datatool/download_site.h"
 #include "program_process.h"
 #include "support/display_windows.h"
+#include "support/other_users_file.h"
 #include "support/recording_opener.h"
 #include "support/sample_data.h"
 #include "support/screenshot.h"
@@ -68,6 +69,25 @@ TEST(InstalledProgram, ProductionModeClosesByItselfAfterTheStartUp) {
   const auto text = computer.log();
   EXPECT_NE(text.find("Exiting: USER CLOSED SIM\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("RealTraffic"), std::string::npos);  // ended before looking for it
+}
+
+// A start with sudo left a Log.txt of root's that the user may read but not write. The next start as the user sets it
+// aside as Log0.txt (which needs only the folder's right) and writes a Log.txt of its own.
+TEST(InstalledProgram, StartsAfterAStartWithSudoAndKeepsItsLogAsTheOlderGeneration) {
+  const UserComputer computer;
+  computer.keepEarlierScan();
+  writeFile(computer.programFile("Log.txt"), "run with sudo\n");
+  {
+    const OtherUsersFile rootsLog{computer.programFile("Log.txt"), fs::perms::others_read};
+    if (!rootsLog.available()) {
+      GTEST_SKIP() << "a file root may not write needs the capabilities to be dropped";
+    }
+    auto program = computer.startProgram({"--production"});
+    EXPECT_EQ(program.waitForExit(startLimit), 0);
+  }
+
+  EXPECT_EQ(readFile(computer.programFile("Log0.txt")), "run with sudo\n");
+  EXPECT_NE(computer.log().find("Exiting: USER CLOSED SIM\n"), std::string::npos) << computer.log();
 }
 
 // The files below the folder with their contents, by their path below it.

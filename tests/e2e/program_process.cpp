@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/other_users_file.h"
+
 extern char** environ;
 
 namespace cvl::test {
@@ -55,6 +57,7 @@ ProgramProcess::ProgramProcess(const std::filesystem::path& folder, const std::v
   }
   if (pid_ == 0) {
     if (::chdir(folderText.c_str()) == 0) {
+      keepFileRightsGivenUpAcrossExec();
       ::execve("./corvalen", argv.data(), envp.data());
     }
     ::_exit(127);

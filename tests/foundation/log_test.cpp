@@ -1,5 +1,6 @@
 #include "foundation/log.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "app/exit_reasons.h"
 #include "foundation/open_log.h"
+#include "support/other_users_file.h"
 #include "support/temp_folder.h"
 #include "support/unwritable_folders.h"
 
@@ -23,6 +25,8 @@ using test::readFile;
 using test::ScopedCurrentFolder;
 using test::TempFolder;
 using test::writeFile;
+using testing::_;
+using testing::ElementsAre;
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -33,6 +37,14 @@ std::vector<std::string> linesOf(const std::string& text) {
   }
   EXPECT_EQ(start, text.size()) << "the last line has no line feed";
   return lines;
+}
+
+// A start in the current folder that writes one line: the lines of its Log.txt.
+std::vector<std::string> linesOfAStart() {
+  gf_openLog();
+  gf_log("this run");
+  gf_closeLog();
+  return linesOf(readFile("Log.txt"));
 }
 
 TEST(Log, StartsWithTheHeaderLineAlone) {
@@ -122,16 +134,11 @@ TEST(Log, OnAFullDiskThePreviousStartsLogIsKept) {
   writeFile("Log000.txt", "forgotten\n");
   std::ofstream("filler", std::ios::binary) << std::string(64 * 1024, 'f');
 
-  gf_openLog();
-  gf_log("this run");
-  gf_closeLog();
+  EXPECT_THAT(linesOfAStart(), ElementsAre(_, "this run"));
 
   EXPECT_TRUE(readFile("Log0.txt") == previousStart);
   EXPECT_EQ(readFile("Log00.txt"), "second run\n");
   EXPECT_EQ(readFile("Log000.txt"), "first run\n");
-  const auto lines = linesOf(readFile("Log.txt"));
-  ASSERT_EQ(lines.size(), 2U);
-  EXPECT_EQ(lines[1], "this run");
 }
 
 // Where the previous start's log can be neither copied nor moved to Log0.txt, it is not emptied: this start's lines
@@ -144,17 +151,32 @@ TEST(Log, APreviousLogThatCannotBeKeptIsWrittenOnNotEmptied) {
     std::filesystem::create_directories(std::filesystem::path(generation) / "taken");
   }
 
-  gf_openLog();
-  gf_log("this run");
-  gf_closeLog();
-
-  const auto lines = linesOf(readFile("Log.txt"));
-  ASSERT_EQ(lines.size(), 3U);
-  EXPECT_EQ(lines[0], "previous run");
-  EXPECT_EQ(lines[2], "this run");
+  EXPECT_THAT(linesOfAStart(), ElementsAre("previous run", _, "this run"));
 }
 
-TEST(Log, OpeningFailsWhenTheFileCannotBeCreated) {
+// A start with sudo leaves a Log.txt of root's that the user may read but not write, or one he may not even read: a
+// rename needs only the right to the folder, so it is set aside as Log0.txt, the older ones move up as always, and
+// this start writes a Log.txt of its own.
+TEST(Log, APreviousLogOfAnotherUserIsSetAsideAndThisStartWritesItsOwn) {
+  for (const auto othersMay : {std::filesystem::perms::others_read, std::filesystem::perms::none}) {
+    TempFolder folder;
+    const ScopedCurrentFolder current(folder.path());
+    writeFile("Log.txt", "run with sudo\n");
+    writeFile("Log0.txt", "earlier run\n");
+    {
+      const test::OtherUsersFile rootsLog{"Log.txt", othersMay};
+      if (!rootsLog.available()) {
+        GTEST_SKIP() << "a file root may not write needs the capabilities to be dropped";
+      }
+      EXPECT_THAT(linesOfAStart(), ElementsAre(_, "this run"));
+    }
+
+    EXPECT_EQ(readFile("Log0.txt"), "run with sudo\n");
+    EXPECT_EQ(readFile("Log00.txt"), "earlier run\n");
+  }
+}
+
+TEST(Log, OpeningFailsWithTheReasonWhenTheFileCannotBeCreated) {
   TempFolder folder;
   const ScopedCurrentFolder current(folder.path());
   std::filesystem::create_directory(folder.path() / "Log.txt");
@@ -162,9 +184,25 @@ TEST(Log, OpeningFailsWhenTheFileCannotBeCreated) {
     gf_openLog();
     FAIL() << "opened a folder as the log";
   } catch (const std::runtime_error& error) {
-    EXPECT_STREQ(error.what(), "Failed to write file Log.txt");
+    EXPECT_STREQ(error.what(), "Failed to write file Log.txt (Is a directory)");
   }
   EXPECT_NO_THROW(gf_log("dropped"));
+}
+
+// Only a program folder the user may not write stops the start, and the message says why.
+TEST(Log, AProgramFolderThisUserMayNotWriteStopsTheStartWithItsReason) {
+  TempFolder folder;
+  const test::ReadOnlyFolder readOnly{folder.path()};
+  if (!readOnly.available()) {
+    GTEST_SKIP() << "no way to make a folder read-only here";
+  }
+  const ScopedCurrentFolder current(folder.path());  // inside the read-only mount, where root's folder is one
+  try {
+    gf_openLog();
+    FAIL() << "opened a log in a folder the user may not write";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(error.what(), "Failed to write file Log.txt (" + readOnly.reason() + ")");
+  }
 }
 
 TEST(Log, StopRequestSilencesOnlyTheUnlessClosingWriter) {

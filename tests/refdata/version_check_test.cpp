@@ -24,7 +24,7 @@
 #include "refdata/program_folder.h"
 #include "refdata/registration_files.h"
 #include "refdata/site_folder.h"
-#include "support/unreadable_file.h"
+#include "support/other_users_file.h"
 #include "support/unwritable_folders.h"
 
 namespace cvl {

@@ -23,8 +23,8 @@
 #include "sceneryscan/scan_log.h"
 #include "sceneryscan/scan_throttle.h"
 #include "sceneryscan/tblo_archive.h"
+#include "support/other_users_file.h"
 #include "support/scan_tasks.h"
-#include "support/unreadable_file.h"
 #include "support/unwritable_folders.h"
 
 namespace cvl::test {
