@@ -9,7 +9,7 @@
 
 #include "support/sample_data.h"
 #include "support/temp_folder.h"
-#include "support/unreadable_file.h"
+#include "support/other_users_file.h"
 
 // The demo lays out its user's settings file before Corvalen starts, and reads from it where the traffic service is to
 // connect.
@@ -72,7 +72,6 @@ TEST_F(DemoSettings, AFileThisUserMayNotReadIsSetAsideAndANewOneIsWritten) {
   }
   const auto setAside = settings().parent_path() / "parameters0.xml";
   ASSERT_TRUE(run.succeeded) << run.output;
-  std::filesystem::permissions(setAside, std::filesystem::perms::owner_read, std::filesystem::perm_options::add);
   EXPECT_EQ(run.output, "10747\n");
   EXPECT_EQ(readFile(setAside), ownPort);
   EXPECT_NE(readFile(settings()).find("value=\"" + packages().string() + "\""), std::string::npos);
