@@ -54,7 +54,7 @@ constexpr double reportDelaySeconds = 30.0;
 constexpr double nearNm = 10.0;
 constexpr double slowShowsWithinSeconds = 5.0;
 constexpr double afterSlowShownSeconds = 30.0;
-constexpr auto runLimit = 240s;
+constexpr auto runLimit = 220s;
 constexpr auto endLimit = 60s;
 
 // The sample scenario, whose models load as this test wants them.
