@@ -150,12 +150,17 @@ std::set<LearnedOption> learnedOptions(const std::filesystem::path& programFolde
   return options;
 }
 
+bool isProgramsLiveAircraft(const nlohmann::json& object) {
+  const std::string tail = object.value("tail", "");
+  return object.value("createdBy", nlohmann::json{}) == "Corvalen" && !tail.empty() && !tail.ends_with('*');
+}
+
 Sample liveAircraftIn(const SimulatorState& state, std::chrono::system_clock::time_point replayStart) {
   Sample sample{std::chrono::duration<double>(state.written - replayStart).count(), {}};
   for (const auto& object : state.json.value("objects", nlohmann::json::array())) {
-    const std::string tail = object.value("tail", "");
-    if (object.value("createdBy", nlohmann::json{}) == "Corvalen" && !tail.empty() && !tail.ends_with('*')) {
-      sample.aircraft[tail] = {{object.value("lat", 0.0), object.value("lon", 0.0)}, object.value("heading", 0.0)};
+    if (isProgramsLiveAircraft(object)) {
+      sample.aircraft[object.value("tail", "")] = {{object.value("lat", 0.0), object.value("lon", 0.0)},
+                                                   object.value("heading", 0.0)};
     }
   }
   return sample;

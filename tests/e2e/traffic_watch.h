@@ -89,6 +89,10 @@ struct Sample {
   std::map<std::string, Shown> aircraft;
 };
 
+// An object of the simulator emulator's state, shown or still loading, that is a live aircraft of the program's: one it
+// created, but for the static ones (whose callsigns end in '*').
+bool isProgramsLiveAircraft(const nlohmann::json& object);
+
 // The aircraft the program created, without the static ones (whose callsigns end in '*').
 Sample liveAircraftIn(const SimulatorState& state, std::chrono::system_clock::time_point replayStart);
 

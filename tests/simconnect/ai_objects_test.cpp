@@ -119,6 +119,51 @@ TEST_F(AiObjects, ARefusedTitleComesBackAsExceptionWithTheCreationsPacketId) {
   EXPECT_TRUE(emulator->state()["objects"].empty());
 }
 
+TEST_F(AiObjects, ASlowModelIsAddedOnceItHasLoadedAndOneThatNeverLoadsIsNeverAdded) {
+  ASSERT_TRUE(SUCCEEDED(SimConnect_AICreateNonATCAircraft(client.handle(), "Slow Livery", "CVL21", atTheStand, 104)));
+  ASSERT_TRUE(
+      SUCCEEDED(SimConnect_AICreateNonATCAircraft(client.handle(), "Missing Livery", "CVL22", atTheStand, 104)));
+  EXPECT_TRUE(client.dispatch().empty());
+  EXPECT_TRUE(emulator->state()["objects"].empty());
+  EXPECT_EQ(emulator->state()["loading"].size(), 2u);
+
+  emulator->runFrame(1.5);
+  EXPECT_TRUE(client.dispatch().empty());
+  emulator->runFrame(0.5);
+  const auto messages = client.dispatch();
+  const auto assigned = allOf(messages, SIMCONNECT_RECV_ID_ASSIGNED_OBJECT_ID);
+  const auto added = allOf(messages, SIMCONNECT_RECV_ID_EVENT_OBJECT_ADDREMOVE);
+  ASSERT_EQ(assigned.size(), 1u);
+  ASSERT_EQ(added.size(), 1u);
+  const auto id = added[0].record<SIMCONNECT_RECV_EVENT_OBJECT_ADDREMOVE>().dwData;
+  EXPECT_EQ(assigned[0].record<SIMCONNECT_RECV_ASSIGNED_OBJECT_ID>().dwObjectID, id);
+  EXPECT_EQ(assigned[0].record<SIMCONNECT_RECV_ASSIGNED_OBJECT_ID>().dwRequestID, 104u);
+  EXPECT_EQ(objectState(id)["tail"], "CVL21");
+  EXPECT_DOUBLE_EQ(objectState(id)["lat"], atTheStand.latitude);
+
+  emulator->runFrame(3600);
+  EXPECT_TRUE(client.dispatch().empty());
+  EXPECT_EQ(emulator->state()["objects"].size(), 1u);
+  ASSERT_EQ(emulator->state()["loading"].size(), 1u);
+  EXPECT_EQ(emulator->state()["loading"][0]["tail"], "CVL22");
+  EXPECT_EQ(emulator->state()["loading"][0]["loadsIn"], nullptr);
+  EXPECT_DOUBLE_EQ(emulator->state()["loading"][0]["loadingFor"], 3602.0);
+}
+
+TEST_F(AiObjects, CreationsStillLoadingGoWithTheirClient) {
+  {
+    const Client other;
+    ASSERT_TRUE(SUCCEEDED(SimConnect_AICreateNonATCAircraft(other.handle(), "Slow Livery", "CVL31", atTheStand, 104)));
+    ASSERT_TRUE(
+        SUCCEEDED(SimConnect_AICreateNonATCAircraft(other.handle(), "Missing Livery", "CVL32", atTheStand, 104)));
+    EXPECT_EQ(emulator->state()["loading"].size(), 2u);
+  }
+  EXPECT_TRUE(emulator->state()["loading"].empty());
+  emulator->runFrame(5);
+  EXPECT_TRUE(client.dispatch().empty());
+  EXPECT_TRUE(emulator->state()["objects"].empty());
+}
+
 // A request from another thread between a creation and the question for its packet id must not take its place.
 TEST_F(AiObjects, TheLastPacketIdIsTheCallingThreadsOwn) {
   ASSERT_TRUE(SUCCEEDED(SimConnect_AICreateNonATCAircraft(client.handle(), "Broken Livery", "CVL9", atTheStand, 104)));

@@ -42,6 +42,20 @@ TEST(SimemuScenario, MembersLeftOutKeepTheSamplesValues) {
   EXPECT_EQ(scenario.traffic[0].tail, "N1");
 }
 
+TEST(SimemuScenario, ModelLoadsGoByTailNumberThenByTitleAndOthersLoadAtOnce) {
+  TempFolder folder;
+  writeFile(folder.path() / "s.json",
+            R"({"modelLoads": {"titles": {"Sample Airbus A320 Condor": 90, "Sample Boeing 777F FedEx": null},
+                               "tails": {"CFG123": null, "DLH4AB": 2.5}}})");
+  const auto loads = loadScenario(folder.path() / "s.json").modelLoads;
+  EXPECT_EQ(loads.secondsFor("Sample Airbus A320 Condor", "CFG7"), 90.0);
+  EXPECT_EQ(loads.secondsFor("Sample Boeing 777F FedEx", "FDX5"), std::nullopt);
+  EXPECT_EQ(loads.secondsFor("Sample Airbus A320 Condor", "CFG123"), std::nullopt);
+  EXPECT_EQ(loads.secondsFor("Sample Boeing 777F FedEx", "DLH4AB"), 2.5);
+  EXPECT_EQ(loads.secondsFor("Sample Airbus A320 Lufthansa", "DLH5"), 0.0);
+  EXPECT_EQ(loadScenario(sampleFile).modelLoads.secondsFor("Sample Boeing 777F FedEx", "FDX5"), 0.0);
+}
+
 TEST(SimemuScenario, ABadFileIsRefusedNamingTheFault) {
   TempFolder folder;
   const std::vector<std::pair<std::string, std::string>> cases{
@@ -50,6 +64,10 @@ TEST(SimemuScenario, ABadFileIsRefusedNamingTheFault) {
       {R"({"traffic": {}})", "traffic is not a list"},
       {R"({"user": )", "not JSON"},
       {R"([1, 2])", "not a JSON object"},
+      {R"({"modelLoads": [90]})", "modelLoads is not an object"},
+      {R"({"modelLoads": {"titles": ["A320"]}})", "modelLoads.titles is not an object"},
+      {R"({"modelLoads": {"tails": {"DLH4AB": "slow"}}})", "modelLoads.tails.DLH4AB must be seconds"},
+      {R"({"modelLoads": {"titles": {"A320": -1}}})", "modelLoads.titles.A320 must be seconds"},
   };
   for (const auto& [content, reason] : cases) {
     writeFile(folder.path() / "bad.json", content);

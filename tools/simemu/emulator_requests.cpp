@@ -13,7 +13,7 @@ namespace {
 
 using namespace simconnect;
 
-// The most objects the simulator holds besides the user aircraft.
+// The most objects the simulator holds besides the user aircraft, those whose models are loading among them.
 constexpr std::size_t maxObjects = 1000;
 
 constexpr std::array<std::string_view, 5> systemEvents{"Sim", "ObjectAdded", "ObjectRemoved", "FlightLoaded", "Frame"};
@@ -179,7 +179,7 @@ void SimEmulator::on(EmulatorClient& client, std::uint32_t packetId, const Creat
     sendException(client, SIMCONNECT_EXCEPTION_CREATE_OBJECT_FAILED, packetId, 1);
     return;
   }
-  if (world_.objects().size() >= maxObjects) {
+  if (world_.objects().size() + loading_.size() >= maxObjects) {
     sendException(client, SIMCONNECT_EXCEPTION_TOO_MANY_OBJECTS, packetId, 0);
     return;
   }
@@ -197,13 +197,7 @@ void SimEmulator::on(EmulatorClient& client, std::uint32_t packetId, const Creat
   aircraft.gearDown = aircraft.onGround;
   aircraft.airspeedKt = request.position.airspeed;
   aircraft.ownerClient = client.id;
-  const auto& added = world_.add(std::move(aircraft));
-
-  SIMCONNECT_RECV_ASSIGNED_OBJECT_ID assigned;
-  assigned.dwRequestID = request.requestId;
-  assigned.dwObjectID = added.id;
-  client.outbox->push(encodeMessage(assigned));
-  notifyObject("ObjectAdded", added);
+  startLoading(client, request.requestId, std::move(aircraft));
 }
 
 void SimEmulator::on(EmulatorClient& client, std::uint32_t packetId, const RemoveObjectRequest& request) {

@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
@@ -48,6 +49,38 @@ void readAircraft(const json& source, SimObject& aircraft, const std::string& wh
   aircraft.type = type == "helicopter" ? SIMCONNECT_SIMOBJECT_TYPE_HELICOPTER : SIMCONNECT_SIMOBJECT_TYPE_AIRCRAFT;
 }
 
+// {NAME: seconds or null, ...}: null, the model never loads.
+std::map<std::string, std::optional<double>> loadSecondsFrom(const json& source, const std::string& where) {
+  if (!source.is_object()) {
+    throw std::runtime_error(fmt::format("{} is not an object", where));
+  }
+  std::map<std::string, std::optional<double>> seconds;
+  for (const auto& [name, value] : source.items()) {
+    if (value.is_null()) {
+      seconds[name] = std::nullopt;
+    } else if (value.is_number() && value.get<double>() >= 0) {
+      seconds[name] = value.get<double>();
+    } else {
+      throw std::runtime_error(fmt::format("{}.{} must be seconds (0 or more) or null", where, name));
+    }
+  }
+  return seconds;
+}
+
+ModelLoads modelLoadsFrom(const json& source) {
+  if (!source.is_object()) {
+    throw std::runtime_error("modelLoads is not an object");
+  }
+  ModelLoads loads;
+  if (const auto titles = source.find("titles"); titles != source.end()) {
+    loads.byTitle = loadSecondsFrom(*titles, "modelLoads.titles");
+  }
+  if (const auto tails = source.find("tails"); tails != source.end()) {
+    loads.byTail = loadSecondsFrom(*tails, "modelLoads.tails");
+  }
+  return loads;
+}
+
 Scenario scenarioFrom(const json& document) {
   if (!document.is_object()) {
     throw std::runtime_error("the scenario is not a JSON object");
@@ -72,6 +105,9 @@ Scenario scenarioFrom(const json& document) {
       readAircraft((*traffic)[i], aircraft, fmt::format("traffic[{}]", i));
       scenario.traffic.push_back(std::move(aircraft));
     }
+  }
+  if (const auto loads = document.find("modelLoads"); loads != document.end()) {
+    scenario.modelLoads = modelLoadsFrom(*loads);
   }
   return scenario;
 }

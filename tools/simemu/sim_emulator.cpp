@@ -41,6 +41,7 @@ std::optional<SimIdentity> identityOf(int simYear) {
 SimEmulator::SimEmulator(const EmulatorSettings& settings)
     : identity_(settings.identity),
       refusedTitles_(settings.refusedTitles),
+      modelLoads_(settings.scenario.modelLoads),
       world_(settings.scenario,
              std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
                  .count()) {}
@@ -87,10 +88,11 @@ void SimEmulator::disconnect(std::uint32_t clientId) {
   }
 }
 
-// The simulator takes away the AI aircraft of a client that goes.
+// The simulator takes away the AI aircraft of a client that goes, and those it was still loading.
 void SimEmulator::dropClient(std::uint32_t clientId) {
   clients_.at(clientId).outbox->close();
   clients_.erase(clientId);
+  std::erase_if(loading_, [clientId](const Loading& creation) { return creation.clientId == clientId; });
   for (const auto objectId : world_.objectsOf(clientId)) {
     removeObject(objectId);
   }
@@ -102,6 +104,7 @@ void SimEmulator::runFrame(double seconds) {
   if (!paused_) {
     world_.advanceClock(seconds);
   }
+  addModelsLoaded();
   const float frameRate = seconds > 0 ? static_cast<float>(1.0 / seconds) : 0.0f;
   notify("Frame", [frameRate](std::uint32_t eventId) {
     SIMCONNECT_RECV_EVENT_FRAME frame;
@@ -190,6 +193,7 @@ void SimEmulator::quit() {
     client.outbox->close();
   }
   clients_.clear();
+  loading_.clear();
 }
 
 void SimEmulator::sendToAll(const simconnect::Frame& message) {

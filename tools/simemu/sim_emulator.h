@@ -10,6 +10,7 @@
 #include <set>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "simconnect/in_process.h"
 #include "simconnect/protocol.h"
@@ -78,11 +79,21 @@ class SimEmulator : public simconnect::InProcessSimulator, public std::enable_sh
   void sendToAll(const simconnect::Frame& message);
 
   // The whole state: {"sim", "version", "paused", "flightFile", "unixTime", "clients": [...], "user": {...},
-  // "objects": [{"id", "title", "tail", "lat", "lon", "alt", "heading", "onGround", "lights", "lastEvents", ...}]}.
+  // "objects": [{"id", "title", "tail", "lat", "lon", "alt", "heading", "onGround", "lights", "lastEvents", ...}],
+  // "loading": [{"title", "tail", "createdBy", "loadingFor" and "loadsIn" (seconds; null when never)}]}.
   nlohmann::json state() const;
 
  private:
   class Endpoint;
+
+  // A creation whose model is still loading, and the object it becomes once loaded.
+  struct Loading {
+    std::uint32_t clientId = 0;
+    std::uint32_t requestId = 0;
+    SimObject aircraft;
+    double createdAtSeconds = 0;            // on the running clock
+    std::optional<double> loadedAtSeconds;  // likewise; nullopt: it never loads
+  };
 
   void handle(std::uint32_t clientId, std::span<const std::byte> frame);
   void disconnect(std::uint32_t clientId);
@@ -120,13 +131,19 @@ class SimEmulator : public simconnect::InProcessSimulator, public std::enable_sh
   void notify(const std::string& systemEvent, Build message);
   void notifyObject(const std::string& systemEvent, const SimObject& object);
   void removeObject(std::uint32_t objectId);
+  // The object appears once its model has loaded: the client then gets its id, and the subscribers ObjectAdded.
+  void startLoading(EmulatorClient& client, std::uint32_t requestId, SimObject aircraft);
+  void addLoaded(EmulatorClient& client, std::uint32_t requestId, SimObject aircraft);
+  void addModelsLoaded();
   void runPeriodicRequests();
 
   mutable std::mutex mutex_;
   const SimIdentity identity_;
   const std::set<std::string> refusedTitles_;
+  const ModelLoads modelLoads_;
   World world_;
   std::map<std::uint32_t, EmulatorClient> clients_;
+  std::vector<Loading> loading_;  // in the order they were created
   std::uint32_t lastClientId_ = 0;
   double runningSeconds_ = 0;
   bool accepting_ = true;

@@ -96,6 +96,15 @@ nlohmann::json SimEmulator::state() const {
     entry["createdBy"] = owner != clients_.end() ? json(owner->second.name) : json(nullptr);
     objects.push_back(std::move(entry));
   }
+  json loading = json::array();
+  for (const auto& creation : loading_) {
+    const auto loadsIn = creation.loadedAtSeconds ? json(*creation.loadedAtSeconds - runningSeconds_) : json(nullptr);
+    loading.push_back({{"title", creation.aircraft.title},
+                       {"tail", creation.aircraft.tail},
+                       {"createdBy", clients_.at(creation.clientId).name},
+                       {"loadingFor", runningSeconds_ - creation.createdAtSeconds},
+                       {"loadsIn", loadsIn}});
+  }
   json clients = json::array();
   for (const auto& [id, client] : clients_) {
     clients.push_back(clientJson(client));
@@ -108,7 +117,8 @@ nlohmann::json SimEmulator::state() const {
           {"unixTime", world.unixTime},
           {"clients", clients},
           {"user", objectJson(world_.user(), world)},
-          {"objects", objects}};
+          {"objects", objects},
+          {"loading", loading}};
 }
 
 }  // namespace cvl::simemu
