@@ -147,6 +147,27 @@ TEST_F(Creations, ANewcomerTakesThePlaceOfACreationWhoseFlightHasFlownFartherOut
   EXPECT_TRUE(faults_.empty()) << faults_.list();
 }
 
+TEST_F(Creations, AnAircraftTakenOutComesBackInThePlaceOfACreationStillLoadingFartherOut) {
+  // Max live 2. One airliner circles 0.5 nm out, another 3 nm out, both shown at once. At 40 s a third, whose model
+  // takes 150 s to load, is created 2 nm out and takes the place of the one at 3 nm; it flies straight out at 400 kt
+  // and is 5 nm out by 67 s, still loading.
+  MAX_LIVE_SEL.value = 2;
+  Flight nearest = lf_flight(0x510000, "DLH100", Kind::airborne, false, {1});
+  nearest.circleNm = 0.5;
+  add(nearest);
+  Flight takenOut = lf_flight(0x510001, "DLH101", Kind::airborne, false, {1});
+  takenOut.circleNm = 3.0;
+  add(takenOut);
+  add(lf_flight(0x510002, "DLH102", Kind::leaving, false, {150}, 40, 300));
+  run(180);
+
+  // The one taken out is not held out behind the aircraft shown while a farther creation holds a place: it is shown
+  // again within a report's time, long before the creation's model loads.
+  ASSERT_GE(firstShown(flights_[1]), 0);
+  EXPECT_GE(shownSeconds(flights_[1], 130, 180), 51);
+  EXPECT_TRUE(faults_.empty()) << faults_.list();
+}
+
 TEST_F(Creations, AFlightWhoseCreationWasLostIsCreatedAgainWhileAnotherUnderItsCallsignWaitsAtTheEdgeOfTheRange) {
   // Max live 3. An airliner parked under the user, whose first creation the simulator loses, shares its callsign with
   // a light aircraft circling at the edge of the range, where it waits in the buffer all the time, beyond three
