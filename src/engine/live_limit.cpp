@@ -19,10 +19,10 @@
 namespace cvl {
 namespace {
 
-// How long an aircraft taken out stays out of a free place unless markedly nearer than the farthest aircraft holding
-// one: long enough that it does not blink back into a place that comes free only to be the next to go, short enough
-// that a place left free is filled by the traffic still reported. A farther creation still loading is the next to go
-// before it, so it does not hold it out.
+// How long an aircraft taken out stays out of a free place while traffic waits for one, unless markedly nearer than the
+// farthest aircraft holding one: long enough that it does not blink back into a place that comes free only to be the
+// next to go, short enough that a place left free is filled by the traffic still reported. A farther creation still
+// loading is the next to go before it, and with nobody waiting nothing would take the place from it again.
 constexpr std::int32_t holdTicks = 12000;
 // How long traffic counts as waiting for a place after the limit last kept a newcomer out: longer than a newcomer
 // kept out takes to ask again (its next report falls due half a minute after it came).
@@ -220,7 +220,8 @@ PlaceVerdict gf_decidePlace(const LiveAc& aircraft, PlaceClaim claim) {
                                                                               : PlaceVerdict{};
   }
   if (!atLimit) {
-    const bool heldBack = takenOutBefore != nullptr && tickCount - takenOutBefore->at <= holdTicks;
+    const bool heldBack =
+        takenOutBefore != nullptr && tickCount - takenOutBefore->at <= holdTicks && gf_trafficWaitsForPlace();
     const bool waitedFor = waitsAndAsks && gf_trafficWaitsForPlace();
     if ((heldBack || waitedFor) && !nearer) {
       return {};

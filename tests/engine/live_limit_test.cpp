@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "creations_fixture.h"
@@ -165,6 +166,24 @@ TEST_F(Creations, AnAircraftTakenOutComesBackInThePlaceOfACreationStillLoadingFa
   // again within a report's time, long before the creation's model loads.
   ASSERT_GE(firstShown(flights_[1]), 0);
   EXPECT_GE(shownSeconds(flights_[1], 130, 180), 51);
+  EXPECT_TRUE(faults_.empty()) << faults_.list();
+}
+
+TEST_F(Creations, AnAircraftTakenOutTakesAPlaceThatComesFreeWhenNoTrafficWaitsForOne) {
+  // Max live 3. Airliners circle 0.5, 1 and 3 nm out, shown at once. From 100 s a fourth circles 1.5 nm out and takes
+  // the place of the one at 3 nm at about 130 s; the one at 0.5 nm, reported until 40 s, leaves its place then.
+  MAX_LIVE_SEL.value = 3;
+  for (const auto& [hexid, nm, from, to] : {std::tuple{0x510000U, 0.5, 0, 40}, std::tuple{0x510001U, 1.0, 0, 300},
+                                            std::tuple{0x510002U, 3.0, 0, 300}, std::tuple{0x510003U, 1.5, 100, 300}}) {
+    Flight airliner =
+        lf_flight(hexid, fmt::format("DLH{}", hexid - 0x510000 + 100), Kind::airborne, false, {1}, from, to);
+    airliner.circleNm = nm;
+    add(airliner);
+  }
+  run(240);
+
+  // With nobody kept out, the place is no blink's: the one taken out comes back at its next report, not two minutes on.
+  EXPECT_EQ(shownSeconds(flights_[2], 170, 240), 71);
   EXPECT_TRUE(faults_.empty()) << faults_.list();
 }
 
