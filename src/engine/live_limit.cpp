@@ -19,9 +19,10 @@
 namespace cvl {
 namespace {
 
-// How long an aircraft taken out stays out unless markedly nearer than those shown: long enough that it does not
-// blink back into a place that comes free only to be the next to go, short enough that a place left free is filled
-// by the traffic still reported.
+// How long an aircraft taken out stays out of a free place while traffic waits for one, unless markedly nearer than the
+// farthest aircraft holding one: long enough that it does not blink back into a place that comes free only to be the
+// next to go, short enough that a place left free is filled by the traffic still reported. A farther creation still
+// loading is the next to go before it, and with nobody waiting nothing would take the place from it again.
 constexpr std::int32_t holdTicks = 12000;
 // How long traffic counts as waiting for a place after the limit last kept a newcomer out: longer than a newcomer
 // kept out takes to ask again (its next report falls due half a minute after it came).
@@ -57,9 +58,7 @@ struct LookOfTheSecond {
   bool atLimit = false;
   bool contested = false;
   bool anyHolder = false;
-  bool anyShown = false;
   double farthestHolderNm = 0.0;
-  double farthestShownNm = 0.0;
   ShareLook share;
 };
 
@@ -126,11 +125,9 @@ bool lf_contested(std::size_t holders) {
   return holders >= lf_limit() || gf_trafficWaitsForPlace();
 }
 
-// Whether the aircraft lies markedly nearer than the farthest aircraft shown, for one the limit took out, or than the
-// farthest aircraft that holds a place; true with none.
-bool lf_nearer(const LiveAc& aircraft, bool takenOutBefore, bool anyHolder, double holderNm, bool anyShown,
-               double shownNm) {
-  return !anyHolder || gf_markedlyNearer(aircraft, takenOutBefore && anyShown ? shownNm : holderNm);
+// Whether the aircraft lies markedly nearer than the farthest aircraft that holds a place; true with none.
+bool lf_nearer(const LiveAc& aircraft, bool anyHolder, double holderNm) {
+  return !anyHolder || gf_markedlyNearer(aircraft, holderNm);
 }
 
 // A flight whose model may never load, waiting in the buffer, could go on trial now: it has waited after its give-up,
@@ -190,9 +187,7 @@ bool gf_keptOutThisSecond(const LiveAc& aircraft, PlaceClaim claim) {
             atLimit,
             lf_contested(now.holders),
             now.farthestHolder != nullptr,
-            now.anyShown,
             now.farthestHolderNm,
-            now.farthestShownNm,
             lf_lookAtShare(now, atLimit)};
   }
   if (!look.contested) {
@@ -206,8 +201,7 @@ bool gf_keptOutThisSecond(const LiveAc& aircraft, PlaceClaim claim) {
       return false;
     }
   }
-  return !lf_nearer(aircraft, lf_takenOutEntry(aircraft.hexid) != nullptr, look.anyHolder, look.farthestHolderNm,
-                    look.anyShown, look.farthestShownNm);
+  return !lf_nearer(aircraft, look.anyHolder, look.farthestHolderNm);
 }
 
 PlaceVerdict gf_decidePlace(const LiveAc& aircraft, PlaceClaim claim) {
@@ -219,15 +213,15 @@ PlaceVerdict gf_decidePlace(const LiveAc& aircraft, PlaceClaim claim) {
   const PlacesLook look = gf_lookAtPlaces();
   const bool atLimit = look.holders >= lf_limit();
   const TakenOut* takenOutBefore = lf_takenOutEntry(aircraft.hexid);
-  const bool nearer = lf_nearer(aircraft, takenOutBefore != nullptr, look.farthestHolder != nullptr,
-                                look.farthestHolderNm, look.anyShown, look.farthestShownNm);
+  const bool nearer = lf_nearer(aircraft, look.farthestHolder != nullptr, look.farthestHolderNm);
   if (claim == PlaceClaim::mayNeverLoad && lf_contested(look.holders)) {
     const bool mayTry = gf_waitedAfterGiveUp(aircraft.hexid) && (nearer || !atLimit);
     return mayTry && lf_roomInShare(aircraft, lf_lookAtShare(look, atLimit)) ? lf_verdict(Outcome::onTrial)
                                                                               : PlaceVerdict{};
   }
   if (!atLimit) {
-    const bool heldBack = takenOutBefore != nullptr && tickCount - takenOutBefore->at <= holdTicks;
+    const bool heldBack =
+        takenOutBefore != nullptr && tickCount - takenOutBefore->at <= holdTicks && gf_trafficWaitsForPlace();
     const bool waitedFor = waitsAndAsks && gf_trafficWaitsForPlace();
     if ((heldBack || waitedFor) && !nearer) {
       return {};

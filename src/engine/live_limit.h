@@ -13,9 +13,10 @@
 //   farthest makes room only once the newcomer is really on its way in.
 // - A newcomer that finds places free leaves them, once, to as many nearer flights waiting in the buffer, which would
 //   soon take its place again (freed_places.h).
-// - An aircraft that made room for a nearer one must, while its flight keeps asking, lie markedly nearer than the
-//   farthest aircraft shown, and stays out for two minutes unless it does, also when a place comes free meanwhile: it
-//   would only blink back to be the next to go. Those a lowered limit took out are not held back.
+// - An aircraft that made room for a nearer one stays out for two minutes, while its flight keeps asking, unless it
+//   lies markedly nearer than the farthest aircraft that holds a place, also when a place comes free meanwhile while
+//   traffic waits for one: it would only blink back to be the next to go. A farther creation still loading goes
+//   before it, so it comes back in that one's place. Those a lowered limit took out are not held back.
 // - A creation taken out while being created holds no place; asking to be taken back in while traffic waits for a
 //   place (the limit kept a newcomer out within the last two minutes), it must lie markedly nearer than the farthest
 //   aircraft, free place or not: traffic reported now has the better claim.

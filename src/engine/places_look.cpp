@@ -102,9 +102,7 @@ bool gf_holdsPlace(const LiveAc& aircraft) {
 PlacesLook gf_lookAtPlaces() {
   const DistanceOrder order{gf_engineUserLatLon()};
   PlacesLook look;
-  const LiveAc* farthestShown = nullptr;
   double holderOrder = -1.0;
-  double shownOrder = -1.0;
   for (LiveAc& aircraft : liveAcs) {
     if (!gf_holdsPlace(aircraft)) {
       continue;
@@ -115,17 +113,9 @@ PlacesLook gf_lookAtPlaces() {
       holderOrder = distance;
       look.farthestHolder = &aircraft;
     }
-    if (aircraft.state == AcState::active && distance > shownOrder) {
-      shownOrder = distance;
-      farthestShown = &aircraft;
-    }
   }
   if (look.farthestHolder != nullptr) {
     look.farthestHolderNm = lf_userDistanceNm(lf_placeNow(*look.farthestHolder));
-  }
-  if (farthestShown != nullptr) {
-    look.anyShown = true;
-    look.farthestShownNm = lf_userDistanceNm(gf_latLonOf(farthestShown->simPos));
   }
   return look;
 }

@@ -6,10 +6,10 @@
 #include "engine/live_ac.h"
 
 // How the places under the live limit stand at one look: the aircraft that hold a place (in the simulator or being
-// created, and not leaving), how many they are, and the farthest of them and of those shown from the user. Finding the
-// farthest needs only the order of the distances, which a flat measure around the user gives without trigonometry;
-// the farthest ones are then measured on the great circle, as the aircraft judged against them is. The flights waiting
-// in the buffer are ordered by the same measure. Worker thread.
+// created, and not leaving), how many they are, and the farthest of them from the user. Finding the farthest needs
+// only the order of the distances, which a flat measure around the user gives without trigonometry; the farthest one
+// is then measured on the great circle, as the aircraft judged against it is. The flights waiting in the buffer are
+// ordered by the same measure. Worker thread.
 namespace cvl {
 
 // The share of the farthest aircraft's distance from the user by which another must lie nearer to take its place:
@@ -22,9 +22,6 @@ struct PlacesLook {
   // The farthest aircraft that holds a place and its distance; nullptr with none.
   LiveAc* farthestHolder = nullptr;
   double farthestHolderNm = 0.0;
-  // The farthest aircraft shown; 0 with none.
-  double farthestShownNm = 0.0;
-  bool anyShown = false;
 };
 
 // In the simulator or on its way in, and neither leaving nor held back without a place.

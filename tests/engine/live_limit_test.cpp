@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "creations_fixture.h"
@@ -144,6 +145,45 @@ TEST_F(Creations, ANewcomerTakesThePlaceOfACreationWhoseFlightHasFlownFartherOut
   EXPECT_EQ(shownSeconds(flights_[1], shownFrom, 240), 240 - shownFrom + 1);
   EXPECT_GE(firstShown(flights_[2]), 0);
   EXPECT_EQ(simulator.removals(), 1U);
+  EXPECT_TRUE(faults_.empty()) << faults_.list();
+}
+
+TEST_F(Creations, AnAircraftTakenOutComesBackInThePlaceOfACreationStillLoadingFartherOut) {
+  // Max live 2. One airliner circles 0.5 nm out, another 3 nm out, both shown at once. At 40 s a third, whose model
+  // takes 150 s to load, is created 2 nm out and takes the place of the one at 3 nm; it flies straight out at 400 kt
+  // and is 5 nm out by 67 s, still loading.
+  MAX_LIVE_SEL.value = 2;
+  Flight nearest = lf_flight(0x510000, "DLH100", Kind::airborne, false, {1});
+  nearest.circleNm = 0.5;
+  add(nearest);
+  Flight takenOut = lf_flight(0x510001, "DLH101", Kind::airborne, false, {1});
+  takenOut.circleNm = 3.0;
+  add(takenOut);
+  add(lf_flight(0x510002, "DLH102", Kind::leaving, false, {150}, 40, 300));
+  run(180);
+
+  // The one taken out is not held out behind the aircraft shown while a farther creation holds a place: it is shown
+  // again within a report's time, long before the creation's model loads.
+  ASSERT_GE(firstShown(flights_[1]), 0);
+  EXPECT_GE(shownSeconds(flights_[1], 130, 180), 51);
+  EXPECT_TRUE(faults_.empty()) << faults_.list();
+}
+
+TEST_F(Creations, AnAircraftTakenOutTakesAPlaceThatComesFreeWhenNoTrafficWaitsForOne) {
+  // Max live 3. Airliners circle 0.5, 1 and 3 nm out, shown at once. From 100 s a fourth circles 1.5 nm out and takes
+  // the place of the one at 3 nm at about 130 s; the one at 0.5 nm, reported until 40 s, leaves its place then.
+  MAX_LIVE_SEL.value = 3;
+  for (const auto& [hexid, nm, from, to] : {std::tuple{0x510000U, 0.5, 0, 40}, std::tuple{0x510001U, 1.0, 0, 300},
+                                            std::tuple{0x510002U, 3.0, 0, 300}, std::tuple{0x510003U, 1.5, 100, 300}}) {
+    Flight airliner =
+        lf_flight(hexid, fmt::format("DLH{}", hexid - 0x510000 + 100), Kind::airborne, false, {1}, from, to);
+    airliner.circleNm = nm;
+    add(airliner);
+  }
+  run(240);
+
+  // With nobody kept out, the place is no blink's: the one taken out comes back at its next report, not two minutes on.
+  EXPECT_EQ(shownSeconds(flights_[2], 170, 240), 71);
   EXPECT_TRUE(faults_.empty()) << faults_.list();
 }
 
