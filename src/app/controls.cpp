@@ -136,19 +136,14 @@ void lf_enable(const OptionControl& control, bool enabled) {
 }
 
 // A combo box shows the choice equal to the text or, when no choice is, nothing: never a choice that merely begins
-// with the text, which would show a different value than the one stored.
+// with the text, which would show a different value than the one stored. A text that is not UTF-8 (a folder's name is
+// bytes) shows escaped, as Log.txt shows it.
 void lf_showControlText(const OptionControl& control, const std::string& text, bool isCombo) {
-  try {
-    utf8_to_wide(text);
-  } catch (const std::runtime_error& failure) {
-    gf_log(fmt::format("utf8_to_wide failed for '{}': {}", text, failure.what()));
-    return;
-  }
   const ui::Handle handle = lf_findControl(control);
   if (handle == ui::noHandle) {
     return;
   }
-  ui::setText(handle, text);
+  ui::setText(handle, gf_isUtf8(text, false) ? text : gf_escaped(text));
   if (isCombo) {
     const auto items = ui::comboItems(handle);
     const auto found = std::find(items.begin(), items.end(), text);

@@ -61,6 +61,13 @@ std::optional<std::string> lf_communityParentText(const std::string& text) {
   return text.substr(0, at - 1);
 }
 
+// The field shows a stored path whose name is not UTF-8 escaped: left as shown, it stands for the stored path.
+std::string lf_typedInstallPath() {
+  const auto typed = lf_getTextFromId(ALL_INSTALL_PATH.controlId);
+  const auto stored = lf_chosenSimInstallPath().getValue();
+  return typed == gf_escaped(stored) ? stored : typed;
+}
+
 }  // namespace
 
 void lf_editSubclassProc(EditParameter& setting, ui::Handle /*edit*/) {
@@ -69,7 +76,7 @@ void lf_editSubclassProc(EditParameter& setting, ui::Handle /*edit*/) {
     if (setting.key == BLOCK_CALLSIGN.key) {
       lf_setBlockCallsign();
     } else if (setting.key == ALL_INSTALL_PATH.key) {
-      lf_newSimPath(lf_chosenSimInstallPath(), lf_getTextFromId(ALL_INSTALL_PATH.controlId));
+      lf_newSimPath(lf_chosenSimInstallPath(), lf_typedInstallPath());
     } else if (setting.key == DESTINATION.key) {
       lf_setDestination();
     }

@@ -2,7 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <pugixml.hpp>
 #include <system_error>
@@ -43,10 +45,25 @@ void lf_readPosition(IntParameter& coordinate, const pugi::xml_document& documen
   coordinate.value = stored ? coordinate.clampToRange(*stored) : coordinate.defaultValue;
 }
 
+// Why the file did not load: one this user may not open (left by a run as another user) says the system's reason;
+// one that opens but does not parse is taken for a syntax error.
+std::string lf_loadFailure(const std::filesystem::path& path, const pugi::xml_parse_result& loaded) {
+  if (loaded.status != pugi::status_file_not_found && loaded.status != pugi::status_io_error) {
+    return "failed to load, syntax error?";
+  }
+  errno = 0;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  const int reason = file != nullptr || errno == 0 ? EIO : errno;
+  if (file != nullptr) {
+    std::fclose(file);
+  }
+  return fmt::format("cannot be read ({})", std::generic_category().message(reason));
+}
+
 // A file that does not load is kept as its first generation and removed, so the settings code writes a fresh one.
 // It may hold the user's settings in a form this version cannot read, so where it cannot be kept it stays.
-void lf_setAsideUnreadableParameters(const std::filesystem::path& path) {
-  const std::string unreadable = fmt::format("{} failed to load, syntax error?\n", parametersPathUtf8());
+void lf_setAsideUnreadableParameters(const std::filesystem::path& path, const pugi::xml_parse_result& loaded) {
+  const std::string unreadable = fmt::format("{} {}\n", parametersPathUtf8(), lf_loadFailure(path, loaded));
   if (!gf_keepParametersAsOlderGeneration()) {
     gf_logFlagged(unreadable + " --> left as it was, saving it as 0.xml failed\n");
     return;
@@ -64,10 +81,11 @@ void lf_readWindowPosition() {
   const std::lock_guard lock{gf_parametersFileMutex()};
   const auto path = parametersPath();
   pugi::xml_document document;
-  if (!document.load_file(path.c_str())) {
+  const auto loaded = document.load_file(path.c_str());
+  if (!loaded) {
     std::error_code ignored;
     if (std::filesystem::exists(path, ignored)) {
-      lf_setAsideUnreadableParameters(path);
+      lf_setAsideUnreadableParameters(path, loaded);
     }
     return;
   }

@@ -85,16 +85,26 @@ std::vector<std::size_t> lf_characterEnds(std::string_view text, std::size_t mos
   return ends;
 }
 
+// Each character but a rare one of no width takes a pixel at least, so no more of a text than the room's count of its
+// characters is looked at: a text with more is too wide. A text of marks that take no width would otherwise be
+// painted whole at any length, and an X server refuses a request of hundreds of kilobytes.
+std::vector<std::size_t> lf_characterEndsInRoom(std::string_view text, int room) {
+  return lf_characterEnds(text, static_cast<std::size_t>(std::max(room, 0)) + 1);
+}
+
+bool lf_fitsRoom(const ui::Painter& painter, std::string_view text, int room) {
+  const std::vector<std::size_t> ends = lf_characterEndsInRoom(text, room);
+  const bool moreThanRoom = !ends.empty() && ends.back() < text.size();
+  return !moreThanRoom && painter.textWidth(text) <= room;
+}
+
 // The text as painted in `room` pixels: a wider one gives way at its end, after its last whole character that leaves
 // room for "...".
 std::string lf_cutToRoom(const ui::Painter& painter, std::string_view text, int room) {
-  // Each character but a rare one of no width takes a pixel at least, so the search need look no further than the
-  // room's count of them: a text with more is cut.
-  const std::vector<std::size_t> ends = lf_characterEnds(text, static_cast<std::size_t>(std::max(room, 0)) + 1);
-  const bool moreThanRoom = !ends.empty() && ends.back() < text.size();
-  if (!moreThanRoom && painter.textWidth(text) <= room) {
+  if (lf_fitsRoom(painter, text, room)) {
     return std::string{text};
   }
+  const std::vector<std::size_t> ends = lf_characterEndsInRoom(text, room);
   const auto withMark = [&](std::size_t length) { return fmt::format("{}{}", text.substr(0, length), cutMark); };
   const auto firstTooWide = std::ranges::partition_point(
       ends, [&](std::size_t length) { return painter.textWidth(withMark(length)) <= room; });
@@ -111,7 +121,7 @@ std::string lf_fittedStatusLineLocked(const ui::Painter& painter) {
   for (std::string& notice : notices) {
     notice = lf_paintable(notice);
   }
-  const auto fits = [&](const std::string& line) { return painter.textWidth(line) <= lineRoom; };
+  const auto fits = [&](const std::string& line) { return lf_fitsRoom(painter, line, lineRoom); };
   if (std::string all = lf_lineShowing(message, notices, notices.size()); fits(all)) {
     return all;
   }
@@ -181,6 +191,13 @@ void gf_setStatusLine(std::string_view text, bool alsoLog) {
 
 void gf_clearStatusLine() {
   gf_setStatusLine({}, true);
+}
+
+void gf_clearStatusMessage(std::string_view text) {
+  const std::lock_guard lock{mainWindow.mutex};
+  if (mainWindow.statusMessage == text) {
+    lf_setStatusLocked({}, false);
+  }
 }
 
 void gf_setErrorLine(std::string_view text) {

@@ -14,6 +14,9 @@ namespace cvl {
 // control characters escaped. Any thread.
 void gf_setStatusLine(std::string_view text, bool alsoLog);
 void gf_clearStatusLine();
+// Clears the status message when it is still that text: a note about a state that has passed goes, while a message
+// another thread has set since stays.
+void gf_clearStatusMessage(std::string_view text);
 // Shows an error line in place of any status message and logs it as "Error {}", unless a stop is under way. A text
 // too wide for the window is cut at its end ("..."), as the status line is; Log.txt and the terminal have it whole.
 void gf_setErrorLine(std::string_view text);

@@ -41,8 +41,10 @@ void lf_logBeyondRange(const std::string& callsign) {
 }
 
 // The request of a creation that waited (the simulator was full, or many creations were queued) is brought to where
-// its flight is now: one parked stands on at its stand, one that has no later report to fly to goes with its record.
-// Nullptr when the request is not to be handed over.
+// its flight is now: one parked stands on at its stand (one whose flight left it went as the report came), one that
+// has no later report to fly to goes with its record. The request is built anew from the record, as the record that
+// queued it may have gone meanwhile and its flight come back as a newcomer. Nullptr when the request is not to be
+// handed over.
 LiveAc* lf_bringToPresent(CreateRequest& request) {
   LiveAc* aircraft = gf_findLiveAcByHexid(request.hexid);
   if (aircraft == nullptr || !gf_beingCreated(*aircraft) || aircraft->handedOverAt) {
@@ -56,8 +58,8 @@ LiveAc* lf_bringToPresent(CreateRequest& request) {
   }
   if (aircraft->stream.front().dueTick != dueBefore) {
     lf_initSimPosition(*aircraft);
-    request = lf_createRequestOf(*aircraft);
   }
+  request = lf_createRequestOf(*aircraft);
   return aircraft;
 }
 

@@ -111,13 +111,6 @@ void lf_appendMoving(LiveAc& aircraft, TimedPosition& position) {
   }
 }
 
-// Created at its stand, an aircraft whose flight has moved off it by more than half a span meanwhile leaves it now,
-// however far the flight has gone since.
-bool lf_leftStandMeanwhile(const LiveAc& aircraft, const TimedPosition& report) {
-  return aircraft.phase == AcPhase::parked &&
-         gf_distanceNM(gf_latLonOf(report), {aircraft.standLat, aircraft.standLon}) > aircraft.halfSpan;
-}
-
 void lf_appendAtBirth(LiveAc& aircraft, TimedPosition& position) {
   if (aircraft.stream.empty() || !lf_checkStandstill(aircraft, position)) {
     return;
@@ -168,12 +161,19 @@ void decodeExisting(LiveAc& aircraft, TimedPosition& position) {
   }
 }
 
+bool gf_leftStandMeanwhile(const LiveAc& aircraft, const TimedPosition& report) {
+  return aircraft.phase == AcPhase::parked &&
+         gf_distanceNM(gf_latLonOf(report), {aircraft.standLat, aircraft.standLon}) > aircraft.halfSpan;
+}
+
 void gf_playHeldReport(LiveAc& aircraft) {
   std::optional<TimedPosition> report = std::exchange(aircraft.heldReport, std::nullopt);
   if (!report) {
     return;
   }
-  if (lf_leftStandMeanwhile(aircraft, *report)) {
+  // Created at its stand, an aircraft whose flight has left it meanwhile leaves it now, however far the flight has gone
+  // since.
+  if (gf_leftStandMeanwhile(aircraft, *report)) {
     lf_markDeparture(aircraft, *report);
     lf_append(aircraft, *report);
     return;

@@ -10,6 +10,7 @@
 #include "engine/ground_paths.h"
 #include "engine/phase_change.h"
 #include "engine/position_append.h"
+#include "engine/slow_creations.h"
 #include "engine/stream_points.h"
 #include "engine/tick_count.h"
 #include "foundation/geometry.h"
@@ -72,15 +73,30 @@ bool lf_atStand(LiveAc& aircraft, TimedPosition& position, double distanceNm) {
   return false;
 }
 
+// Its creation not handed over to the simulator yet.
+bool lf_waitsInBacklog(const LiveAc& aircraft) {
+  return aircraft.state == AcState::adding2sim && !aircraft.handedOverAt && aircraft.objectId == 0;
+}
+
 double lf_standDistanceNm(const LiveAc& aircraft, const TimedPosition& position) {
   return gf_distanceNM(gf_latLonOf(position), {aircraft.standLat, aircraft.standLon});
 }
 
 // While the aircraft is not in the simulator, being created or waiting after its creation was given up, its newest
-// report is kept for when it is. One waiting in the buffer whose flight has left its stand goes: its next reports bring
-// it back where the flight is.
+// report is kept for when it is. One waiting in the buffer or in the backlog whose flight has left its stand (85 m)
+// goes; one in the backlog goes as soon as its flight has moved off the stand by more than half a span, unless the
+// object of a creation given up may still show (that object goes to this aircraft, which then leaves the stand).
+// Their next reports bring them back where the flight is, never at the stand it left.
+bool lf_leftWhileCreated(const LiveAc& aircraft, const TimedPosition& position) {
+  if (lf_standDistanceNm(aircraft, position) > standRadiusNm) {
+    return aircraft.state == AcState::buffer || lf_waitsInBacklog(aircraft);
+  }
+  return lf_waitsInBacklog(aircraft) && gf_leftStandMeanwhile(aircraft, position) &&
+         !gf_givenUpNotShown(aircraft.hexid);
+}
+
 void lf_keepReportWhileCreated(LiveAc& aircraft, const TimedPosition& position) {
-  if (aircraft.state == AcState::buffer && lf_standDistanceNm(aircraft, position) > standRadiusNm) {
+  if (lf_leftWhileCreated(aircraft, position)) {
     aircraft.remove = true;
     return;
   }

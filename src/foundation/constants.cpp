@@ -1,6 +1,7 @@
 #include "foundation/constants.h"
 
 #include "app/shell_helpers.h"
+#include "foundation/log.h"
 
 namespace cvl {
 
@@ -13,7 +14,7 @@ std::filesystem::path parametersPath() {
 }
 
 std::string parametersPathUtf8() {
-  return parametersPath().string();
+  return gf_pathShown(parametersPath());
 }
 
 CategoryIntTable gf_makeCategoryTable(std::initializer_list<std::pair<AcCategory, std::int32_t>> rows) {

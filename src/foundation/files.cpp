@@ -69,14 +69,14 @@ std::optional<std::string> lf_shiftFailure(const std::filesystem::path& source, 
   std::error_code error;
   const bool exists = std::filesystem::exists(source, error);
   if (error) {
-    return fmt::format("exists({}): {}", source.string(), error.message());
+    return fmt::format("exists({}): {}", gf_pathShown(source), error.message());
   }
   if (!exists) {
     return std::nullopt;
   }
   step(source, target, error);
   if (error) {
-    return fmt::format("{} {} -> {} failed: {}", stepName, source.string(), target.string(), error.message());
+    return fmt::format("{} {} -> {} failed: {}", stepName, gf_pathShown(source), gf_pathShown(target), error.message());
   }
   return std::nullopt;
 }
@@ -205,7 +205,7 @@ void lf_moveGeneration(const std::filesystem::path& source, const std::filesyste
 }
 
 std::string lf_noDotFailure(std::string_view functionName, const std::filesystem::path& path) {
-  return fmt::format("{}: no dot in filename: {}", functionName, path.string());
+  return fmt::format("{}: no dot in filename: {}", functionName, gf_pathShown(path));
 }
 
 struct Shift {

@@ -74,7 +74,7 @@ void StringParameter::setValue(std::string text) {
 }
 
 void StringParameter::log() const {
-  gf_logUnlessClosing(fmt::format("{}=\"{}\"", key, value.get()));
+  gf_logUnlessClosing(fmt::format("{}=\"{}\"", key, gf_escaped(value.get())));
 }
 
 void StringParameter::appendTo(pugi::xml_node parameters, bool writeDefaults) const {

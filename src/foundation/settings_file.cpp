@@ -53,6 +53,22 @@ void lf_logClosingBanner() {
 // The lines that say the file is left as it was are written when that begins and when its reason changes, not at
 // every save while it lasts.
 LineOnChange leftAsItWasLines;
+// The same for a save that fails (a full disk, a folder that refuses writes): every setting the user changes saves the
+// file, and the first failure says all there is until the reason changes or a save succeeds.
+LineOnChange saveFailedLines;
+
+// Writes the whole document in place of the file; the old file stays whole when that fails.
+void lf_saveDocument(pugi::xml_document& document) {
+  std::error_code failure;
+  if (gf_saveXmlFile(document, parametersPath(), failure)) {
+    saveFailedLines.forget();
+    return;
+  }
+  const std::string reason = failure.message();
+  if (saveFailedLines.changed(reason)) {
+    gf_logFlagged(fmt::format("saving: {} failed: {}", parametersPathUtf8(), reason));
+  }
+}
 
 // A file that is missing, does not load or holds no settings is written anew with every default.
 bool lf_createWithDefaults() {
@@ -116,7 +132,7 @@ void lf_saveSingle(const Parameter& setting, const std::string& valueText, const
       gf_appendStringParameter(parameters, setting.key, valueText);
     }
     logLine();
-    gf_saveXmlFile(document, path);
+    lf_saveDocument(document);
     return;
   }
 
@@ -138,7 +154,7 @@ void lf_saveSingle(const Parameter& setting, const std::string& valueText, const
   }
   logLine();
   if (root) {
-    gf_saveXmlFile(document, path);
+    lf_saveDocument(document);
   } else {
     lf_addRootLevel();
   }
@@ -220,7 +236,7 @@ bool gf_readParameters() {
     gf_setStringControlText(*setting);
   }
 
-  gf_saveXmlFile(document, parametersPath());
+  lf_saveDocument(document);
   lf_logClosingBanner();
   return false;
 }
@@ -255,9 +271,7 @@ void gf_saveParameters(bool writeDefaults) {
       setting->appendTo(parameters, writeDefaults);
       gf_setStringControlText(*setting);
     }
-    if (!gf_saveXmlFile(document, parametersPath())) {
-      gf_logFlagged(fmt::format("saving: {} failed", parametersPathUtf8()));
-    }
+    lf_saveDocument(document);
   }
   lf_logClosingBanner();
 }

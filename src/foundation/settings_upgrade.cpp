@@ -72,7 +72,7 @@ std::size_t lf_characterCount(std::string_view utf8) {
 void lf_removeOldAirportFiles() {
   try {
     const auto folder = std::filesystem::current_path();
-    gf_log(folder.string());
+    gf_log(gf_pathShown(folder));
     std::vector<std::filesystem::path> doomed;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       const auto& path = entry.path();

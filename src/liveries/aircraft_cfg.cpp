@@ -111,7 +111,7 @@ bool lf_readSectionKeys(const CfgLines& section, const SectionContext& context, 
       }
     } else if (!keys.registration.empty() && lf_hasAtcIdKey(line)) {
       lf_addIncompleteSectionLine(
-          fmt::format("{}, {}, has more than one atc_id key", context.folder.string(), context.header));
+          fmt::format("{}, {}, has more than one atc_id key", gf_pathShown(context.folder), context.header));
       return false;
     }
   }
@@ -122,7 +122,7 @@ bool lf_readSectionKeys(const CfgLines& section, const SectionContext& context, 
 // refused. False when the section gives no livery.
 bool lf_deriveAirline(const SectionContext& context, SectionKeys& keys) {
   const bool heavy = gf_aircraftCategory(context.model) == AcCategory::Heavy;
-  const auto sectionText = fmt::format("'{}' '{}'", context.folder.string(), context.header);
+  const auto sectionText = fmt::format("'{}' '{}'", gf_pathShown(context.folder), context.header);
   if (!keys.registration.empty()) {
     if (auto airline = lf_airlineOfRegistration(keys.registration)) {
       keys.airline = std::move(*airline);
@@ -148,8 +148,8 @@ LiveryList lf_sectionLivery(const SectionContext& context, const CfgLines& secti
   SectionKeys keys;
   const bool kept = lf_readSectionKeys(section, context, keys);
   if (keys.airline.empty()) {
-    lf_addIncompleteSectionLine(
-        fmt::format("{} {} icao_airline is missing, or it has invalid info ", context.path.string(), context.header));
+    lf_addIncompleteSectionLine(fmt::format("{} {} icao_airline is missing, or it has invalid info ",
+                                            gf_pathShown(context.path), context.header));
   }
   if (!kept) {
     return {};
@@ -218,20 +218,20 @@ void lf_dropTrailingComments(CfgLines& section) {
 std::optional<CfgLines> lf_readCfgLines(const std::filesystem::path& path, void (*logNoEncoding)(std::string_view)) {
   const auto charset = gf_detectCharset(path);
   if (charset == Charset::noneFound) {
-    logNoEncoding(fmt::format("! No text encoding detected for {}", path.string()));
+    logNoEncoding(fmt::format("! No text encoding detected for {}", gf_pathShown(path)));
     return std::nullopt;
   }
   CfgLines lines;
   lines.reserve(expectedLines);
   if (!gf_readTextFile(charset, path, lines)) {
-    gf_log(fmt::format("! Failed reading {}", path.string()));
+    gf_log(fmt::format("! Failed reading {}", gf_pathShown(path)));
     return std::nullopt;
   }
   return lines;
 }
 
 void lf_reportSection(const std::filesystem::path& folder, std::string_view header, std::string_view what) {
-  lf_addIncompleteSectionLine(fmt::format("{} {} {}", folder.string(), header, what));
+  lf_addIncompleteSectionLine(fmt::format("{} {} {}", gf_pathShown(folder), header, what));
 }
 
 bool lf_isLiveryAirline(std::string_view airline) {
@@ -247,7 +247,7 @@ std::optional<std::string> lf_airlineOfRegistration(std::string_view registratio
 }
 
 void lf_reportInvalidAirline(std::string_view airline, const std::filesystem::path& path, std::string_view header) {
-  InvalidAirlineCodes.add(fmt::format("{:12} in {} ", airline, path.string()) + std::string{header});
+  InvalidAirlineCodes.add(fmt::format("{:12} in {} ", airline, gf_pathShown(path)) + std::string{header});
 }
 
 bool lf_checkFltsimSections(const CfgLines& lines, const std::filesystem::path& path) {
@@ -268,12 +268,12 @@ bool lf_checkFltsimSections(const CfgLines& lines, const std::filesystem::path& 
     numberTooHigh = numberTooHigh || value > highestSectionNumber;
   }
   if (!anyHeader) {
-    CfgFilesWithoutFltsim.add(path.string());
+    CfgFilesWithoutFltsim.add(gf_pathShown(path));
     return true;
   }
   if (numberTooHigh) {
-    lf_addInvalidCfgLine(
-        fmt::format("{} contains a [fltsim.x] section with a number < 0 or > {}", path.string(), highestSectionNumber));
+    lf_addInvalidCfgLine(fmt::format("{} contains a [fltsim.x] section with a number < 0 or > {}", gf_pathShown(path),
+                                     highestSectionNumber));
     return false;
   }
   return true;
@@ -298,7 +298,7 @@ LiveryList lf_procesFltSimSection(std::uint32_t folderPriority, CfgLines section
     const SectionContext context{folderPriority, model, path, folder, section.front()};
     return lf_sectionLivery(context, section);
   } catch (const std::exception& failure) {
-    gf_log(fmt::format("Exception in lf_procesFltSimSection: {}, file: {}", failure.what(), path.string()));
+    gf_log(fmt::format("Exception in lf_procesFltSimSection: {}, file: {}", failure.what(), gf_pathShown(path)));
     throw;
   }
 }
@@ -324,7 +324,7 @@ LiveryList lf_searchLiveriesinFile(std::uint32_t folderPriority, const std::file
     }
     return lf_procesFltSimSections(folderPriority, *lines, model, path, path.parent_path());
   } catch (const std::exception& failure) {
-    gf_log(fmt::format("! Exception in lf_searchLiveriesinFile {}: {}", path.string(), failure.what()));
+    gf_log(fmt::format("! Exception in lf_searchLiveriesinFile {}: {}", gf_pathShown(path), failure.what()));
     throw;
   }
 }

@@ -13,9 +13,9 @@
 #include <utility>
 
 #include "app/exit_reasons.h"
+#include "foundation/folder_visits.h"
 #include "foundation/log.h"
 #include "foundation/strings.h"
-#include "foundation/text_encoding.h"
 #include "liveries/aircraft_cfg.h"
 #include "liveries/livery_scan_state.h"
 #include "liveries/mtl_reader.h"
@@ -28,32 +28,34 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::chrono::seconds taskWaitLimit{10};
-// Paths this long (UTF-8 bytes) are not entered: the simulator's own limit on paths.
+// Paths this long (bytes) are not entered: the simulator's own limit on paths.
 constexpr std::size_t longestPathBytes = 250;
 // Packages below the scanned folder that hold no AI liveries, or liveries the scan must not take.
 constexpr std::array<std::string_view, 9> skipFragments{"airport",   "lvfr",     "mkstudios", "simwings", "fsdreamteam",
                                                         "navigraph", "flytampa", "inibuilds", "_CVT_"};
 constexpr std::array<std::string_view, 2> ivaoMarkers{"ivao_x-csl", "IVAO_MTL"};
 
-// Packages whose name holds a skip fragment are not entered, nor are folders whose path is too long. Only the part of
-// the path below the scanned folder counts for the fragments, so the scanned folder's own location never hides it.
-void lf_limitDescent(fs::recursive_directory_iterator& entries, const fs::path& folder) {
+// Packages whose name holds a skip fragment are not entered, nor are folders whose path is too long, nor a folder the
+// walk entered before under another name (a link loop would else be walked until the path is too long, again and
+// again). Only the part of the path below the scanned folder counts for the fragments, so the scanned folder's own
+// location never hides it. A name is bytes: a path that is not UTF-8 counts its bytes as they are.
+void lf_limitDescent(fs::recursive_directory_iterator& entries, const fs::path& folder, const fs::file_status& status,
+                     FolderVisits& visits) {
   const auto& path = entries->path();
   const std::string_view below =
       std::string_view{path.native()}.substr(std::min(path.native().size(), folder.native().size()));
-  if (gf_containsAny(below, skipFragments) || gf_pathToUtf8(path).size() >= longestPathBytes) {
+  if (gf_containsAny(below, skipFragments) || path.native().size() >= longestPathBytes) {
+    entries.disable_recursion_pending();
+  } else if (fs::is_directory(status) && !visits.enterFirstTime(path)) {
+    gf_logFlagged(fmt::format("liveries search passed over {}: a folder searched before, reached again by a link",
+                              gf_pathShown(path)));
     entries.disable_recursion_pending();
   }
 }
 
-bool lf_isAircraftCfg(const fs::directory_entry& entry) {
-  std::error_code failure;
-  const auto status = entry.status(failure);
-  if (failure || !fs::is_regular_file(status)) {
-    return false;
-  }
-  return gf_equalsUpper(".CFG", entry.path().extension().native()) &&
-         gf_equalsUpper("AIRCRAFT", entry.path().stem().native());
+bool lf_isAircraftCfg(const fs::path& path, const fs::file_status& status) {
+  return fs::is_regular_file(status) && gf_equalsUpper(".CFG", path.extension().native()) &&
+         gf_equalsUpper("AIRCRAFT", path.stem().native());
 }
 
 LiveryReader lf_readerFor(const fs::path& path) {
@@ -64,11 +66,13 @@ LiveryReader lf_readerFor(const fs::path& path) {
 }
 
 void lf_examineEntry(std::uint32_t folderPriority, const fs::path& folder, fs::recursive_directory_iterator& entries,
-                     PendingScanTasks& pending) {
+                     FolderVisits& visits, PendingScanTasks& pending) {
   const auto path = entries->path();
   try {
-    lf_limitDescent(entries, folder);
-    if (!lf_isAircraftCfg(*entries)) {
+    std::error_code unreadable;
+    const auto status = entries->status(unreadable);
+    lf_limitDescent(entries, folder, status, visits);
+    if (unreadable || !lf_isAircraftCfg(path, status)) {
       return;
     }
     pending.start(lf_readerFor(path), folderPriority, path);
@@ -80,13 +84,15 @@ void lf_examineEntry(std::uint32_t folderPriority, const fs::path& folder, fs::r
       }
     }
   } catch (const std::exception& failure) {
-    gf_logFlagged(fmt::format("liveries search in {} aborted, cause: {}", path.string(), failure.what()));
+    gf_logFlagged(fmt::format("liveries search in {} aborted, cause: {}", gf_pathShown(path), failure.what()));
   }
 }
 
 // Directory links are followed and folders that may not be entered are passed over; a folder that cannot be opened
 // or read further ends the walk without a word.
 void lf_walkFolder(std::uint32_t folderPriority, const fs::path& folder, PendingScanTasks& pending) {
+  FolderVisits visits;
+  visits.enterFirstTime(folder);
   std::error_code failure;
   fs::recursive_directory_iterator entries{
       folder, fs::directory_options::follow_directory_symlink | fs::directory_options::skip_permission_denied, failure};
@@ -94,7 +100,7 @@ void lf_walkFolder(std::uint32_t folderPriority, const fs::path& folder, Pending
     if (gf_stopping()) {
       return;
     }
-    lf_examineEntry(folderPriority, folder, entries, pending);
+    lf_examineEntry(folderPriority, folder, entries, visits, pending);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "foundation/log.h"
 #include "foundation/strings.h"
 #include "liveries/fltsim_lines.h"
 #include "liveries/scan_reports.h"
@@ -63,7 +64,7 @@ std::string lf_matchBaseContainer(std::string_view line) {
 }
 
 void lf_reportInvalidModel(std::string_view code, const std::filesystem::path& path) {
-  InvalidModelCodes.add(fmt::format("{:16} in {}", code, path.string()));
+  InvalidModelCodes.add(fmt::format("{:16} in {}", code, gf_pathShown(path)));
 }
 
 std::string lf_resolveModelCode(const std::string& code, const std::filesystem::path& path) {
@@ -71,7 +72,7 @@ std::string lf_resolveModelCode(const std::string& code, const std::filesystem::
     return code;
   }
   if (const auto fix = TypeFixes.find(code); fix != TypeFixes.end()) {
-    lf_addFixLine(fmt::format("Model fix: {} found in {} changed into {}", code, path.string(), fix->second));
+    lf_addFixLine(fmt::format("Model fix: {} found in {} changed into {}", code, gf_pathShown(path), fix->second));
     return fix->second;
   }
   lf_reportInvalidModel(code, path);
@@ -93,7 +94,7 @@ std::string lf_modelFixes(const std::filesystem::path& path, const std::vector<s
       return lf_resolveModelCode(code, path);
     }
   }
-  const auto pathText = path.string();
+  const auto pathText = gf_pathShown(path);
   if (pathText.find("pmdg-aircraft-7") == std::string::npos && pathText.find("fnx-aircraft-3") == std::string::npos) {
     lf_addInvalidCfgLine("Line icao_type_designator= is missing in [General] section of " + pathText);
   }

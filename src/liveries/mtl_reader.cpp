@@ -119,7 +119,7 @@ bool lf_readIvaoSectionKeys(const CfgLines& section, const std::filesystem::path
         keys.registration.clear();
       }
     } else if (!keys.registration.empty() && lf_hasAtcIdKey(line)) {
-      lf_addIncompleteSectionLine(fmt::format("{}, {}, has more than one atc_id key", folder.string(), header));
+      lf_addIncompleteSectionLine(fmt::format("{}, {}, has more than one atc_id key", gf_pathShown(folder), header));
       return false;
     } else if (keys.texture.empty()) {
       lf_matchTextureLine(line, keys.texture);
@@ -237,10 +237,10 @@ LiveryList lf_searchLiveriesinIVAOFile(std::uint32_t folderPriority, const std::
     }
     return lf_procesIVAOFltSimSections(folderPriority, *lines, model, path, path.parent_path());
   } catch (const std::exception& failure) {
-    gf_log(fmt::format("! Exception in lf_searchLiveriesinIVAOFile {}: {}", path.string(), failure.what()));
+    gf_log(fmt::format("! Exception in lf_searchLiveriesinIVAOFile {}: {}", gf_pathShown(path), failure.what()));
     throw;
   } catch (...) {
-    gf_log(fmt::format("! Unknown exception in lf_searchLiveriesinIVAOFile {}", path.string()));
+    gf_log(fmt::format("! Unknown exception in lf_searchLiveriesinIVAOFile {}", gf_pathShown(path)));
     throw;
   }
 }

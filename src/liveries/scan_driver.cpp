@@ -65,7 +65,7 @@ void lf_findPackage(const fs::path& community, LiveryFolders& folders, std::init
     throw fs::filesystem_error("directory_iterator::directory_iterator", community, failure);
   }
   if (chosen) {
-    gf_logAndFlush(fmt::format("Automatic {} scan found folder: '{}'", finderName, chosen->string()));
+    gf_logAndFlush(fmt::format("Automatic {} scan found folder: '{}'", finderName, gf_pathShown(*chosen)));
     folders.push_back(*chosen);
   }
 }
@@ -113,7 +113,7 @@ std::size_t lf_scanFolder(std::uint32_t folderPriority, const fs::path& folder) 
     return 0;  // the count of a part of the folder would mislead
   }
   const auto found = ScannedLiveries.size() - before;
-  const auto where = fmt::format("found in {}", folder.string());
+  const auto where = fmt::format("found in {}", gf_pathShown(folder));
   if (found < 1) {
     gf_log("No liveries " + where);
   } else {
@@ -172,7 +172,7 @@ void lf_checkLfolders(LiveryFolders& folders) {
     }
     std::error_code failure;
     if (!fs::exists(value, failure)) {
-      gf_logFlagged(fmt::format("{}: '{}' does not exist", setting->key, value));
+      gf_logFlagged(fmt::format("{}: '{}' does not exist", setting->key, gf_escaped(value)));
       throw UserErrorException(
           243, fmt::format("the path pointed to by parameter '{}' does not exist, see Log.txt!", setting->key));
     }
@@ -205,9 +205,9 @@ LiveryScanEnd lf_scanLiveryFolders(const LiveryFolders& folders) {
     }
     const auto status = gf_pathStatus(folder);
     if (!fs::exists(status)) {
-      gf_log(folder.string() + " does not exist, skipped!");
+      gf_log(gf_pathShown(folder) + " does not exist, skipped!");
     } else if (!fs::is_directory(status)) {
-      gf_log(folder.string() + " is not a folder name, skipped!");
+      gf_log(gf_pathShown(folder) + " is not a folder name, skipped!");
     } else {
       folderPriority = std::min(folderPriority + 1, lowestFolderPriority);
       if (!gf_stopping()) {

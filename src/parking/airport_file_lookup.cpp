@@ -111,10 +111,8 @@ std::string gf_downloadAirportFile(const std::string& name, const std::filesyste
   if (std::filesystem::exists(path)) {
     std::filesystem::remove(path);
   }
-  std::string failure = fmt::format("failed to download: '{}'", url);
-  // After a stop the downloader has said that the transfer was stopped, not failed.
-  gf_logUnlessClosing(failure);
-  return failure;
+  // The downloader has logged the reason; the caller shows the failure (and logs it with the status line).
+  return fmt::format("failed to download: '{}'", url);
 }
 
 bool gf_isFixedAuthor(const std::string& text) {

@@ -4,13 +4,13 @@
 #include <optional>
 #include <string>
 
-// An airport whose file could not be had (the site did not deliver it, could not be reached, or the file did not
-// read) is not asked for again at once: the park airport would be chosen again 16 s later, and a site that lacks the
-// file would be asked every 32 s for as long as the user stays, each time with the same lines in Log.txt. The file
-// waits instead, longer with each failure in a row: 2, 4, 8 and 16 minutes, then 30 each time. A wait holds for the
-// file name that failed, so another file of the airport (one the user puts in airports/my_thirdparty) is read at
-// once. A file that reads ends its airport's waits; a restart ends them all. Time is the run loop's clock. Worker
-// thread.
+// An airport whose file could not be had from the site (the site did not deliver it, could not be reached, or the file
+// did not read) is not asked for again at once: the park airport would be chosen again 16 s later, and a site that
+// lacks the file would be asked every 32 s for as long as the user stays, each time with the same lines in Log.txt.
+// The file waits instead, longer with each failure in a row: 2, 4, 8 and 16 minutes, then 30 each time. A wait holds
+// for the file name that failed, so another file of the airport (one the user puts in airports/my_thirdparty) is read
+// at once. A file of the user's own waits for nothing: it is read again at the next update, once mended. A file that
+// reads ends its airport's waits; a restart ends them all. Time is the run loop's clock. Worker thread.
 namespace cvl {
 
 // Why the airport's file failed the last time, and how long it waits still.

@@ -101,7 +101,8 @@ std::string lf_readParkedFile() {
   }
   if (error.empty()) {
     gf_forgetAirportFileFailures(currentParkAirport.code);
-  } else {
+  } else if (!lf_isLocalApfName(name)) {
+    // The wait spares the site; a file of the user's own is read again at the next update, once mended.
     gf_noteAirportFileFailed(currentParkAirport.code, name, error);
   }
   return error;

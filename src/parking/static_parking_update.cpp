@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "app/controls.h"
 #include "app/main_window.h"
@@ -97,17 +98,29 @@ void lf_noteOnGround(const std::string& note) {
   gf_setStatusLine(note, choiceNote.changed(note));
 }
 
+// The note of a file's wait last shown; empty when none stands.
+std::string fileWaitNote;
+
+// The airport whose file waits is no longer the one at hand: its failure leaves the status line, rather than standing
+// there for the rest of the flight.
+void lf_dropFileWaitNote() {
+  choiceNote.forget();
+  if (!fileWaitNote.empty()) {
+    gf_clearStatusMessage(std::exchange(fileWaitNote, {}));
+  }
+}
+
 // While the airport's file waits for its next try after a failure, the failure stays on the status line, and the
 // airport is not chosen.
 bool lf_noteFileWait(const std::string& situation, const std::string& code) {
   const auto wait = gf_airportFileWait(code, gf_findApf(code));
   if (!wait) {
-    choiceNote.forget();
+    lf_dropFileWaitNote();
     return false;
   }
   const auto minutes = std::chrono::ceil<std::chrono::minutes>(wait->left).count();
-  const std::string note = fmt::format("{}, next try in {} min: {}", situation, minutes, wait->failure);
-  gf_setStatusLine(note, choiceNote.changed(fmt::format("{} {}", code, wait->failure)));
+  fileWaitNote = fmt::format("{}, next try in {} min: {}", situation, minutes, wait->failure);
+  gf_setStatusLine(fileWaitNote, choiceNote.changed(fmt::format("{} {}", code, wait->failure)));
   return true;
 }
 
@@ -136,7 +149,7 @@ void lf_chooseInTheAir() {
   gf_enableControl(DESTINATION);
   if (parkAirports.empty() ||
       !lf_withinLimits(parkAirports.front().distance, gf_userAcSnapshot().altitudeAboveGround)) {
-    choiceNote.forget();
+    lf_dropFileWaitNote();
     return;
   }
   const ParkAirport front = parkAirports.front();

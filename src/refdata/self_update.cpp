@@ -159,7 +159,7 @@ bool lf_openExplorerAtNewVersion() {
   // The folder itself: opening the installer would run it.
   const auto newFolder = std::filesystem::current_path() / newVersionFolder;
   return gf_openOrTell(newFolder, fmt::format("Could not open File Explorer at new version\nThe installer is in {}",
-                                              newFolder.string()));
+                                              gf_pathShown(newFolder)));
 }
 
 bool lf_installNewVersion(const VersionData& webVersion) {
@@ -172,12 +172,12 @@ bool lf_installNewVersion(const VersionData& webVersion) {
   const auto newFolder = std::filesystem::current_path() / newVersionFolder;
   if (!lf_downloadReleaseNotes(newFolder / releaseNotesFileName)) {
     gf_logFlaggedUnlessClosing(
-        fmt::format("could not download {} to {}", releaseNotesFileName.string(), newFolder.string()));
+        fmt::format("could not download {} to {}", releaseNotesFileName.string(), gf_pathShown(newFolder)));
   }
   const auto notice = gf_newVersionNotice(std::filesystem::current_path());
   gf_logAndFlush(notice);
   // Logged before the folder is shown: a close while its failure is told must not leave the user without it.
-  gf_logAndFlush(fmt::format("The installer of the new version is in {}", newFolder.string()));
+  gf_logAndFlush(fmt::format("The installer of the new version is in {}", gf_pathShown(newFolder)));
   gf_writeTextFile(notice, newVersionFolder / readmeFileName, true);
   if (lf_openExplorerAtNewVersion()) {
     gf_flushLog();

@@ -8,7 +8,6 @@
 #include <deque>
 #include <future>
 #include <optional>
-#include <set>
 #include <stdexcept>
 #include <string_view>
 
@@ -19,6 +18,7 @@
 #include "app/status_line.h"
 #include "foundation/constants.h"
 #include "foundation/files.h"
+#include "foundation/folder_visits.h"
 #include "foundation/log.h"
 #include "foundation/settings_catalogue.h"
 #include "foundation/strings.h"
@@ -130,14 +130,6 @@ bool lf_waitForTasksLeftAtWork() {
   return ended;
 }
 
-// Whether the walk has been in this folder before, under any name: add-on managers link packages into the Community
-// folder, and a link may lead back up.
-bool lf_seenBefore(const std::filesystem::path& folder, std::set<std::filesystem::path>& seen) {
-  std::error_code failure;
-  const auto real = std::filesystem::canonical(folder, failure);
-  return failure || !seen.insert(real).second;
-}
-
 // The entry's status; none, with a scan-log line, for a link that leads nowhere readable (a loop, a folder without
 // permission), so that it costs only itself.
 std::optional<std::filesystem::file_status> lf_readableStatus(const std::filesystem::directory_entry& entry) {
@@ -152,8 +144,8 @@ std::optional<std::filesystem::file_status> lf_readableStatus(const std::filesys
 }
 
 void lf_walkForAirports(const std::filesystem::path& folder, std::deque<std::future<void>>& pending) {
-  std::set<std::filesystem::path> seen;
-  lf_seenBefore(folder, seen);
+  FolderVisits visits;
+  visits.enterFirstTime(folder);
   const auto options = std::filesystem::directory_options::skip_permission_denied |
                        std::filesystem::directory_options::follow_directory_symlink;
   for (auto entry = std::filesystem::recursive_directory_iterator(folder, options);
@@ -167,7 +159,7 @@ void lf_walkForAirports(const std::filesystem::path& folder, std::deque<std::fut
       continue;
     }
     const auto status = lf_readableStatus(*entry);
-    if (!status || (std::filesystem::is_directory(*status) && lf_seenBefore(path, seen))) {
+    if (!status || (std::filesystem::is_directory(*status) && !visits.enterFirstTime(path))) {
       entry.disable_recursion_pending();
       continue;
     }

@@ -72,7 +72,7 @@ TEST_F(Controls, AComboBoxShowsTheChoiceEqualToTheValueOrNone) {
   EXPECT_EQ(selectedIndex(SIM_CHOICE), 1);
 }
 
-TEST_F(Controls, AnEditFieldShowsItsTextUnlessItIsNotUtf8) {
+TEST_F(Controls, AnEditFieldShowsItsTextAndOneThatIsNotUtf8Escaped) {
   openMainWindow();
   BLOCK_CALLSIGN.value = std::string{"DLH4"};
   gf_setStringControlText(BLOCK_CALLSIGN);
@@ -80,8 +80,8 @@ TEST_F(Controls, AnEditFieldShowsItsTextUnlessItIsNotUtf8) {
 
   BLOCK_CALLSIGN.value = std::string{"DL\xFF"};
   gf_setStringControlText(BLOCK_CALLSIGN);
-  EXPECT_EQ(ui::text(BLOCK_CALLSIGN.hwnd), "DLH4");
-  EXPECT_EQ(logBody(), "utf8_to_wide failed for 'DL\xFF': utf8_to_wide: invalid UTF-8\n");
+  EXPECT_EQ(ui::text(BLOCK_CALLSIGN.hwnd), "DL\\xff");
+  EXPECT_EQ(logBody(), "");
 }
 
 TEST_F(Controls, AControlThatWasNeverCreatedOnlyLogsItsId) {

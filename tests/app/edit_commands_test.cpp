@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "command_fixture.h"
+#include "foundation/text_encoding.h"
 
 namespace cvl::test {
 namespace {
@@ -150,6 +151,21 @@ TEST_F(InstallPath, APathWithoutCommunityIsRejectedAndAnEmptyOneEmptiesTheSettin
   enter(ALL_INSTALL_PATH, "");
   EXPECT_EQ(storedString("MSFS_INSTALL_PATH"), "") << "an empty path empties the setting, without a restart";
   EXPECT_FALSE(stopRequested);
+}
+
+TEST_F(InstallPath, AStoredPathWhoseNameIsNotUtf8ShowsEscapedAndEnterKeepsIt) {
+  const auto latin1 = std::filesystem::current_path() / "Caf\xe9";
+  std::filesystem::create_directories(latin1 / "Community");
+  MSFS_INSTALL_PATH.value = latin1.string();
+  ALL_INSTALL_PATH.value = latin1.string();
+  gf_setStringControlText(ALL_INSTALL_PATH);
+  const auto shown = (std::filesystem::current_path() / "Caf").string() + "\\xe9";
+  EXPECT_EQ(ui::text(ALL_INSTALL_PATH.hwnd), shown);
+
+  enter(ALL_INSTALL_PATH, shown);
+  EXPECT_EQ(storedString("MSFS_INSTALL_PATH"), latin1.string());
+  EXPECT_EQ(gf_statusText(), "Community path found, Corvalen will restart ...");
+  EXPECT_TRUE(gf_isUtf8(logBody(), false));
 }
 
 TEST_F(InstallPath, ACommunityPathWithoutAFolderBeforeItsFirstCommunityStoresNothing) {

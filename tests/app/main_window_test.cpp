@@ -126,6 +126,8 @@ TEST_F(MainWindowPosition, AFileThisUserMayNotReadIsSetAsideAndTheSettingsAreKep
   EXPECT_EQ(storedInt("RANGE"), 65);
   EXPECT_EQ(storedBool("SCAN_LIVERIES"), true);
   const std::string log = logBody();
+  EXPECT_THAT(log, testing::HasSubstr(parametersFile().string() + " cannot be read (Permission denied)\n"));
+  EXPECT_THAT(log, testing::Not(testing::HasSubstr("syntax error")));
   EXPECT_THAT(log, testing::HasSubstr(" --> saved as 0.xml,  file removed\n"));
   EXPECT_THAT(log, testing::HasSubstr(parametersFile().string() + " not found,  create new with default values:\n"));
   EXPECT_THAT(log, testing::Not(testing::HasSubstr("left as it was")));

@@ -16,8 +16,11 @@
 #include "cycle_folder.h"
 #include "foundation/constants.h"
 #include "foundation/settings_catalogue.h"
+#include "foundation/settings_file.h"
+#include "foundation/text_encoding.h"
 #include "foundation/user_error.h"
 #include "foundation/zip_archive.h"
+#include "liveries/livery_scan.h"
 #include "platform/ui/controls.h"
 #include "sceneryscan/folders_before_scan.h"
 #include "support/unreadable_file.h"
@@ -441,6 +444,32 @@ TEST_F(StartUpTest, WithoutAnyInstallPathTheUserIsAskedToTypeOne) {
     EXPECT_STREQ(failure.what(),
                  "150: No install path detected, type full path to your Community folder above, and press Enter");
   }
+}
+
+// A user's folders made on a system of another encoding: the simulator found in a home folder whose name is not
+// UTF-8 is stored, its liveries are scanned, and Log.txt names the folders escaped.
+TEST_F(StartUpTest, ASimulatorInAHomeFolderWhoseNameIsNotUtf8IsStoredAndScanned) {
+  const TempFolder users;
+  const auto roaming = users.path() / "Jos\xe9" / "config";
+  const ScopedEnvironment config{"XDG_CONFIG_HOME", roaming.string()};
+  const auto packages = roaming / "Microsoft Flight Simulator" / "Packages";
+  fs::create_directories(packages / "Official");
+  fs::copy(folder.installPath() / "Community", packages / "Community", fs::copy_options::recursive);
+  fs::create_directories(roaming / "Corvalen");
+  writeFile(roaming / "Corvalen" / "parameters.xml", "<root><parameters/></root>");
+
+  lf_startUp();
+  EXPECT_EQ(MSFS_INSTALL_PATH.getValue(), packages.string());
+  gf_initParameters();
+  EXPECT_EQ(MSFS_INSTALL_PATH.getValue(), packages.string()) << "as the next start reads it";
+  gf_scanLiveries();
+  EXPECT_FALSE(SCAN_LIVERIES.value);
+
+  const auto text = folder.log();
+  EXPECT_TRUE(gf_isUtf8(text, false)) << text;
+  const auto shown = (users.path() / "Jos").string() + "\\xe9/config";
+  EXPECT_NE(text.find("from '" + shown + "/Corvalen/parameters.xml'\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Steam packages:" + shown + "/Microsoft Flight Simulator/Packages\n"), std::string::npos);
 }
 
 TEST_F(StartUpTest, UnreadableDataFilesFailAndAreReadAgainByTheNextCycle) {

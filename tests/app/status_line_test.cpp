@@ -322,6 +322,50 @@ TEST_F(StatusLine, ALongTextOfStrayBytesIsCutAfterAllThatFit) {
   EXPECT_THAT(error, testing::StartsWith("cannot read \uFFFD"));
 }
 
+// A window font paints a combining mark over the character before it, taking no width of its own.
+class MarksTakeNoWidthPainter final : public ui::Painter {
+ public:
+  MarksTakeNoWidthPainter() : ui::Painter(ui::Rect{0, 0, mainWindowWidth, mainWindowHeight}) {}
+  void fillRect(const ui::Rect&, ui::Colour) override {}
+  void line(int, int, int, int, ui::Colour) override {}
+  void text(int, int, std::string_view utf8, ui::Colour) override { texts.emplace_back(utf8); }
+  int textWidth(std::string_view utf8) const override {
+    int width = 0;
+    for (std::size_t at = 0; at < utf8.size();) {
+      const bool mark = utf8.substr(at, 2) == combiningAcute;
+      width += mark ? 0 : ui::fontSize;
+      at += mark ? 2 : 1;
+    }
+    return width;
+  }
+
+  static constexpr std::string_view combiningAcute = "\u0301";
+  std::vector<std::string> texts;
+};
+
+// However narrow a text measures, the window is given no more of it than the cut line holds: an X server refuses a
+// text of hundreds of kilobytes in one request, and the program would end.
+TEST_F(StatusLine, AMessageOfMarksWithoutWidthIsBoundedAsACutOneIs) {
+  openMainWindow();
+  std::string marks = "e";
+  for (int mark = 0; mark < 400'000; ++mark) {
+    marks += MarksTakeNoWidthPainter::combiningAcute;
+  }
+  for (const bool held : {false, true}) {
+    if (held) {
+      gf_holdStatusNotice("input/dbase.enc", "dbase update failed");
+    }
+    gf_setStatusLine(marks, false);
+    MarksTakeNoWidthPainter painter;
+    lf_paintMainWindow(painter);
+    const auto painted =
+        std::ranges::find_if(painter.texts, [](const std::string& text) { return text.starts_with("e\u0301\u0301"); });
+    ASSERT_NE(painted, painter.texts.end());
+    EXPECT_LE(painted->size(), 2U * static_cast<std::size_t>(lineRoom) + 64U) << (held ? "notices held" : "");
+    EXPECT_TRUE(gf_isUtf8(*painted, false));
+  }
+}
+
 TEST_F(StatusLine, WhileStoppingLinesAreShownButNotLogged) {
   openMainWindow();
   stopRequested = true;

@@ -18,8 +18,10 @@
 #include "replay_run.h"
 #include "rtemu/recording.h"
 #include "support/sample_data.h"
+#include "support/screenshot.h"
 #include "traffic_watch.h"
 #include "user_computer.h"
+#include "virtual_display.h"
 
 // The demo as a user runs it: the sample recording replayed as it is, beside the sample scenario. What reaches the
 // simulator must show the whole job at the sample airport's stands, and the stands must be learned.
@@ -171,6 +173,44 @@ TEST(SampleRecordingEndToEnd, ArrivalsParkAtTheirStandsDeparturesPushBackAndTheS
         << tail << " " << traffic.registrations.at(tail) << " is not learned at " << stand
         << "; options learned: " << learned.size();
   }
+}
+
+// A logout with the window open ends the X server under the program: it closes as its close box makes it close, and
+// the park airport's learned file is saved as then.
+TEST(SampleRecordingEndToEnd, AnXServerThatGoesAwayClosesTheProgramAsItsCloseBoxDoes) {
+  if (!onPath("Xvfb")) {
+    GTEST_SKIP() << "Xvfb is not installed";
+  }
+  VirtualDisplay display;
+  const auto stands = sampleStands();
+  const auto traffic = standTrafficOf(rtemu::readRecording(sampleDataFolder() / "traffic.txt"), stands);
+  const int servicePort = freeTcpPort();
+  ASSERT_GT(servicePort, 0);
+  const UserComputer computer{fmt::format(R"(<parameter name="PORT_NUMBER" value="{}"/>)", servicePort)};
+  computer.installTrafficService();
+  const std::map<std::string, std::string> onTheDisplay{{"CORVALEN_UI", "fltk"}, {"DISPLAY", display.name()}};
+  ReplayRun run{computer, servicePort, sampleDataFolder() / "traffic.txt", {}, onTheDisplay};
+  ASSERT_FALSE(run.simulatorPort.empty());
+  Watch watch;
+  StandsSeen seen;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        const auto state = run.nextState();
+        if (state) {
+          watch.add(liveAircraftIn(*state, run.replayStart));
+          seen.add(watch.samples().back(), traffic, stands);
+        }
+        return !seen.parkedShown.empty();
+      },
+      runLimit))
+      << computer.log();
+
+  display.stop();
+
+  EXPECT_EQ(run.program.waitForExit(endLimit), 0);
+  const auto log = computer.log();
+  EXPECT_NE(log.find("Exiting: USER CLOSED SIM\n"), std::string::npos) << log;
+  EXPECT_TRUE(learnedUpdatesSaved(log)) << log;
 }
 
 }  // namespace

@@ -66,9 +66,13 @@ VirtualDisplay::~VirtualDisplay() {
 }
 
 // Asked to end, the server removes its lock file and socket.
-void VirtualDisplay::stop() const {
+void VirtualDisplay::stop() {
+  if (pid_ <= 0) {
+    return;
+  }
   ::kill(pid_, SIGTERM);
   ::waitpid(pid_, nullptr, 0);
+  pid_ = -1;
 }
 
 }  // namespace cvl::test

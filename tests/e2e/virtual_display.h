@@ -19,9 +19,10 @@ class VirtualDisplay {
   // ":N", the value for DISPLAY.
   const std::string& name() const { return name_; }
 
- private:
-  void stop() const;
+  // Ends the server before the object goes, as a logout ends it under the programs still showing windows there.
+  void stop();
 
+ private:
   pid_t pid_ = -1;
   std::string name_;
 };

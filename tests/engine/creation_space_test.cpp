@@ -49,6 +49,10 @@ void PrintTo(const Mix& mix, std::ostream* out) {
 
 class CreationSpace : public Creations, public ::testing::WithParamInterface<Mix> {
  protected:
+  // A mix runs five minutes past the other flights' last reports, for the flights that lose two creations: shown at
+  // the earliest eleven minutes after they are first reported, they are owed their place from four minutes later.
+  static constexpr std::int32_t mixSeconds = runSeconds + 300;
+
   // In every mix, where it is hardest: the nearest aircraft, parked at G1 under the user all the time, with a slow
   // model, and a pair under one callsign circling a mile out, the first of them a model that never loads.
   // Then flights of every kind, a third of them at the stands (seven at most), each first reported within the first
@@ -108,16 +112,16 @@ class CreationSpace : public Creations, public ::testing::WithParamInterface<Mix
     }
   }
 
-  // One in three flights whose first creation is lost loses its second too: reported from the first minute to the end,
-  // so that the wait after a later give-up is judged, and every other one of them under the callsign of an earlier
-  // flight.
+  // One in three flights whose first creation is lost loses its second too: reported from the first minute to the end
+  // of the mix, so that the wait after a later give-up is judged, and every other one of them under the callsign of an
+  // earlier flight.
   void loseSecondCreation(Flight& flight, std::mt19937& losses) {
     if (std::uniform_int_distribution<int>(0, 2)(losses) != 0) {
       return;
     }
     flight.loads.insert(flight.loads.begin(), never);
     flight.from = std::uniform_int_distribution<std::int32_t>(0, 60)(losses);
-    flight.to = runSeconds;
+    flight.to = mixSeconds;
     flight.departs = flight.kind == Kind::pushingBack ? flight.from + 45 : flight.from + 300;
     if (!flight.sharesCallsign && std::uniform_int_distribution<int>(0, 1)(losses) == 0) {
       const auto pick = [&losses](auto count) {
@@ -138,6 +142,8 @@ class CreationSpace : public Creations, public ::testing::WithParamInterface<Mix
       EXPECT_EQ(runJudged_.idle(), std::vector<std::string>{})
           << "invariants that judged nothing over " << runSeeds_ << " mixes";
     }
+    fmt::print("Over {} mixes: {} flights owed a place judged, {} of them lost a creation, {} two\n", runSeeds_,
+               runJudged_.shownForMostFlights, runJudged_.onceLostFlights, runJudged_.twiceLostFlights);
   }
 
   static inline Judged runJudged_;
@@ -166,7 +172,7 @@ TEST_P(CreationSpace,
   placeUser(standPlace(1));
   MAX_LIVE_SEL.value = mix.maxLive.at(0);
   generate(mix);
-  run(runSeconds, mix.maxLive);
+  run(mixSeconds, mix.maxLive);
   checkShownForMost();
   checkNeverShownShare();
 
@@ -175,9 +181,10 @@ TEST_P(CreationSpace,
   ++runSeeds_;
   RecordProperty("judged",
                  fmt::format("{} objects, {} ticks, {} s at stands, {} s waiting for a callsign, {} flights "
-                             "owed a place, {} place-seconds waited",
+                             "owed a place ({} that lost a creation, {} two), {} place-seconds waited",
                              judged_.ownObjects, judged_.objectCountTicks, judged_.atStandSeconds,
-                             judged_.callsignWaitSeconds, judged_.shownForMostFlights, judged_.neverShownPlaceSeconds));
+                             judged_.callsignWaitSeconds, judged_.shownForMostFlights, judged_.onceLostFlights,
+                             judged_.twiceLostFlights, judged_.neverShownPlaceSeconds));
 }
 
 // Seeds 1 to 32; 9006, in which a taxiing light aircraft's creation makes room for a nearer one while its slow model

@@ -10,6 +10,7 @@
 #include <map>
 #include <numbers>
 #include <random>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,11 +96,11 @@ class Creations : public BusyHub {
   // the simulator with no aircraft and no removal asked for.
   static constexpr std::int32_t limitGraceTicks = 6000;
   static constexpr std::int32_t strayTicks = 500;
-  // What a first lost creation costs its flight: the minute its creation has to show, and the minute it waits after
-  // the give-up while places are contested.
+  // What a first lost creation costs its flight from its hand-over: the minute its creation has to show, and the
+  // minute it waits after the give-up while places are contested.
   static constexpr std::int32_t firstLossSeconds = 60 + 60;
-  // What a second lost creation costs its flight on top: the two minutes its creation has to show, and the wait of six
-  // minutes and up to one more after a later give-up.
+  // What a later lost creation costs its flight from its hand-over: the two minutes its creation has to show, and the
+  // wait of six minutes and up to one more after its give-up.
   static constexpr std::int32_t laterLossSeconds = 120 + 420;
   // The share of the farthest aircraft's distance by which a flight must lie nearer to be owed its place.
   static constexpr double swapShare = 0.2;
@@ -112,6 +113,9 @@ class Creations : public BusyHub {
     std::int64_t atStandSeconds = 0;
     std::int64_t callsignWaitSeconds = 0;
     std::int64_t shownForMostFlights = 0;
+    // Of those, the flights whose first creation, or first two, the simulator lost.
+    std::int64_t onceLostFlights = 0;
+    std::int64_t twiceLostFlights = 0;
     std::int64_t neverShownPlaceSeconds = 0;
 
     Judged& operator+=(const Judged& other) {
@@ -121,6 +125,8 @@ class Creations : public BusyHub {
       atStandSeconds += other.atStandSeconds;
       callsignWaitSeconds += other.callsignWaitSeconds;
       shownForMostFlights += other.shownForMostFlights;
+      onceLostFlights += other.onceLostFlights;
+      twiceLostFlights += other.twiceLostFlights;
       neverShownPlaceSeconds += other.neverShownPlaceSeconds;
       return *this;
     }
@@ -134,6 +140,8 @@ class Creations : public BusyHub {
           {"a parked aircraft is shown at its stand", atStandSeconds},
           {"a flight waiting only for its callsign is created", callsignWaitSeconds},
           {"a flight owed a place is shown for most of the time", shownForMostFlights},
+          {"a flight that lost a creation is shown for most of the time it is owed a place", onceLostFlights},
+          {"a flight that lost two creations is shown for most of the time it is owed a place", twiceLostFlights},
           {"creations that never show hold few places", neverShownPlaceSeconds}};
       std::vector<std::string> names;
       for (const auto& [name, count] : counts) {
@@ -178,10 +186,7 @@ class Creations : public BusyHub {
     for (std::int32_t second = tickCount / ticksPerSecond; second <= lastSecond; ++second) {
       if (const auto change = limitChanges.find(second); change != limitChanges.end()) {
         if (change->second < MAX_LIVE_SEL.value) {
-          limitLoweredAt_ = tickCount;
-          // The lowered limit takes out the farthest aircraft of that moment, also of flights owed a place once
-          // others leave: each flight's time to settle starts again.
-          owedSince_.clear();
+          noteLowering();
         }
         MAX_LIVE_SEL.value = change->second;
         gf_requestLiveLimit();
@@ -230,8 +235,9 @@ class Creations : public BusyHub {
 
   // A flight whose models load within five minutes is shown for most of the seconds at which it has been owed a place
   // for longer than its slowest load and two minutes (four when it shares its callsign): where Max live leaves a
-  // place free, or it lies markedly nearer than the Max live nearest other flights that want one. Flights owed a
-  // place for less than a minute so are not judged.
+  // place free, or it lies markedly nearer than the Max live nearest other flights that want one. One whose first
+  // creations the simulator loses counts that time once what they cost it is paid. Flights owed a place for less than
+  // a minute so are not judged.
   void checkShownForMost() {
     for (const Flight& flight : flights_) {
       const auto owed = owedSeconds_.find(flight.hexid);
@@ -239,6 +245,8 @@ class Creations : public BusyHub {
         continue;
       }
       ++judged_.shownForMostFlights;
+      judged_.onceLostFlights += flight.lostCreations() == 1 ? 1 : 0;
+      judged_.twiceLostFlights += flight.lostCreations() == 2 ? 1 : 0;
       if (owed->second.shown * 2 < owed->second.judged) {
         fault(fmt::format("{} shown {} of {} s owed a place", flight.text(), owed->second.shown, owed->second.judged));
       }
@@ -256,6 +264,29 @@ class Creations : public BusyHub {
       fault(fmt::format("creations that never show held {} of {} place-seconds while flights waited", heldByNeverShown_,
                         waitedPlaceSeconds_));
     }
+  }
+
+  // Calls `check(flight, second, at)` for each creation the simulator carried out for one of the flights, at the
+  // second of its hand-over and where it was put; one after its flight's last report fell due is a fault. The number
+  // of those creations.
+  template <class Check>
+  std::size_t checkCreations(Check check) {
+    std::size_t created = 0;
+    for (const auto& handover : simulator.history()) {
+      const auto flight = std::find_if(flights_.begin(), flights_.end(),
+                                       [&handover](const Flight& each) { return each.hexid == handover.hexid; });
+      if (!handover.created || flight == flights_.end()) {
+        continue;
+      }
+      ++created;
+      const std::int32_t second = handover.tick / ticksPerSecond;
+      if (second > lastDue(*flight)) {
+        fault(fmt::format("{} created at {} s, its last report due at {} s", flight->text(), second, lastDue(*flight)));
+      } else {
+        check(*flight, second, handover.at);
+      }
+    }
+    return created;
   }
 
   void fault(const std::string& what) { faults_.add(what, tickCount / static_cast<double>(ticksPerSecond)); }
@@ -485,6 +516,26 @@ class Creations : public BusyHub {
     return owed;
   }
 
+  // The lowered limit takes out the farthest aircraft of that moment, also of flights owed a place once others leave:
+  // the time to settle starts again for each flight it takes out, those live now and not a minute later.
+  void noteLowering() {
+    limitLoweredAt_ = tickCount;
+    liveAtLowering_.clear();
+    for (const LiveAc& aircraft : liveAcs) {
+      if (isLive(aircraft)) {
+        liveAtLowering_.insert(aircraft.hexid);
+      }
+    }
+  }
+
+  // A flight live at the last lowering that is no longer: taken out within the minute after it, its time to settle
+  // starts again.
+  void noteTakenOut(const Flight& flight, bool live) {
+    if (!live && liveAtLowering_.erase(flight.hexid) > 0 && tickCount - limitLoweredAt_ <= limitGraceTicks) {
+      owedSince_.erase(flight.hexid);
+    }
+  }
+
   // Counts the seconds the flight is judged by the shown-for-most invariant, and those it is shown of them.
   void noteOwed(const Flight& flight, std::int32_t second, bool owed, bool shown) {
     if (!owed) {
@@ -492,10 +543,16 @@ class Creations : public BusyHub {
       return;
     }
     const std::int32_t since = owedSince_.try_emplace(flight.hexid, second).first->second;
-    const std::int32_t settle = flight.slowestLoad() + 120 + (flight.sharesCallsign ? 120 : 0) +
-                                (flight.lostCreations() > 0 ? firstLossSeconds : 0) +
-                                (flight.lostCreations() > 1 ? laterLossSeconds : 0);
-    if (flight.neverLoads() || flight.slowestLoad() > 300 || second - since < settle) {
+    std::int32_t settlesFrom = since;
+    if (flight.lostCreations() > 0) {
+      const auto paid = lossesPaidAt_.find(flight.hexid);
+      if (paid == lossesPaidAt_.end()) {
+        return;
+      }
+      settlesFrom = std::max(since, paid->second);
+    }
+    const std::int32_t settle = flight.slowestLoad() + 120 + (flight.sharesCallsign ? 120 : 0);
+    if (flight.neverLoads() || flight.slowestLoad() > 300 || second - settlesFrom < settle) {
       return;
     }
     OwedSeconds& seconds = owedSeconds_[flight.hexid];
@@ -503,7 +560,27 @@ class Creations : public BusyHub {
     seconds.shown += shown ? 1 : 0;
   }
 
+  // What a flight's lost creations cost it is paid once the last of them was handed over, its time to show and the
+  // wait after its give-up past: whenever that was, and whether the flight was owed a place meanwhile or not.
+  void noteLostCreations() {
+    const std::vector<SimulatorStandIn::Handover>& history = simulator.history();
+    for (; historySeen_ < history.size(); ++historySeen_) {
+      const SimulatorStandIn::Handover& handover = history[historySeen_];
+      const auto flight = std::find_if(flights_.begin(), flights_.end(),
+                                       [&handover](const Flight& each) { return each.hexid == handover.hexid; });
+      if (!handover.created || flight == flights_.end() || flight->lostCreations() == 0) {
+        continue;
+      }
+      const std::int32_t lost = flight->lostCreations();
+      if (++lostCreationsSeen_[flight->hexid] == lost) {
+        lossesPaidAt_[flight->hexid] =
+            handover.tick / ticksPerSecond + (lost == 1 ? firstLossSeconds : laterLossSeconds);
+      }
+    }
+  }
+
   void noteSecond(std::int32_t second) {
+    noteLostCreations();
     const std::size_t live = liveCount();
     const auto limit = static_cast<std::size_t>(MAX_LIVE_SEL.value.load());
     std::vector<bool> reportedNow(flights_.size());
@@ -534,6 +611,7 @@ class Creations : public BusyHub {
       const LiveAc* aircraft = aircraftOf[index];
       const bool inSimulator = aircraft != nullptr && isLive(*aircraft);
       const bool reported = reportedNow[index];
+      noteTakenOut(flight, inSimulator);
       std::vector<bool>& shown = shown_[flight.hexid];
       shown.resize(static_cast<std::size_t>(second) + 1, false);
       shown.back() = inSimulator && aircraft->state == AcState::active && flown(aircraft->objectId);
@@ -619,11 +697,18 @@ class Creations : public BusyHub {
   std::map<std::uint32_t, std::vector<std::pair<std::int32_t, LatLon>>> tracks_;
   // By hexid, since when the flight has been owed a place without a break, and the seconds judged.
   std::map<std::uint32_t, std::int32_t> owedSince_;
+  // The hexids of the flights live at the last lowering of Max live and live since.
+  std::set<std::uint32_t> liveAtLowering_;
   std::map<std::uint32_t, OwedSeconds> owedSeconds_;
   std::int32_t waitedPlaceSeconds_ = 0;
   std::int32_t heldByNeverShown_ = 0;
   // By hexid, the seconds a flight whose model never loads has held a place.
   std::map<std::uint32_t, std::int32_t> neverShownHolding_;
+  // The simulator's hand-overs looked at; by hexid, the creations of a flight that loses some, and the second from which
+  // what its lost creations cost it is paid.
+  std::size_t historySeen_ = 0;
+  std::map<std::uint32_t, std::int32_t> lostCreationsSeen_;
+  std::map<std::uint32_t, std::int32_t> lossesPaidAt_;
 };
 
 // What the simulator shows each second, for the tests that count aircraft: the fewest airliners from `countFrom_` on.

@@ -104,23 +104,50 @@ TEST_F(Creations, AfterTenMinutesWithoutRoomInTheSimulatorOnlyFlightsStillReport
   simulator.setObjectRoom(SIZE_MAX);
   run(runSeconds);
 
-  std::size_t created = 0;
-  for (const auto& handover : simulator.history()) {
-    const auto flight = std::find_if(flights_.begin(), flights_.end(),
-                                     [&handover](const Flight& each) { return each.hexid == handover.hexid; });
-    const std::int32_t second = handover.tick / ticksPerSecond;
-    if (!handover.created || flight == flights_.end()) {
-      continue;
+  const std::size_t created = checkCreations([this](const Flight& flight, std::int32_t second, const LatLon& at) {
+    if (const LatLon* flown = flownAt(flight, second); gf_distanceNM(*flown, at) > 2.0) {
+      fault(fmt::format("{} created at {} s {:.1f} nm from where it flies", flight.text(), second,
+                        gf_distanceNM(*flown, at)));
     }
-    ++created;
-    if (second > lastDue(*flight)) {
-      fault(fmt::format("{} created at {} s, its last report due at {} s", flight->text(), second, lastDue(*flight)));
-    } else if (const LatLon* flown = flownAt(*flight, second); gf_distanceNM(*flown, handover.at) > 2.0) {
-      fault(fmt::format("{} created at {} s {:.1f} nm from where it flies", flight->text(), second,
-                        gf_distanceNM(*flown, handover.at)));
-    }
-  }
+  });
   EXPECT_GE(created, 500U);
+  EXPECT_TRUE(faults_.empty()) << faults_.list();
+}
+
+TEST_F(Creations, AfterTenMinutesWithoutRoomInTheSimulatorAFlightThatLeftItsStandIsCreatedWhereItIsNow) {
+  // Three airliners parked at G2 to G4 from the start. The first pushes back at 450 s and is last reported taxiing at
+  // 535 s; the second pushes back at 560 s and taxis from 590 to 645 s; the third stays. Other clients hold all the
+  // simulator's room until 600 s.
+  MAX_LIVE_SEL.value = 10;
+  Flight gone = lf_flight(0x510000, "DLH100", Kind::parked, false, {1}, 0, 540);
+  Flight taxiing = lf_flight(0x510001, "DLH101", Kind::parked, false, {1}, 0, runSeconds);
+  Flight stays = lf_flight(0x510002, "DLH102", Kind::parked, false, {1}, 0, runSeconds);
+  gone.sid = 2;
+  gone.departs = 450;
+  taxiing.sid = 3;
+  taxiing.departs = 560;
+  stays.sid = 4;
+  for (const Flight& flight : {gone, taxiing, stays}) {
+    add(flight);
+  }
+  simulator.setObjectRoom(0);
+  run(600);
+  simulator.setObjectRoom(SIZE_MAX);
+  run(runSeconds);
+
+  // Created where it is flown at that moment, or at the report that falls due a moment later (a newcomer is created
+  // so), the pushed-back aircraft taxiing on from there: a taxiing flight's report lies 31 m from the next.
+  checkCreations([this](const Flight& flight, std::int32_t second, const LatLon& at) {
+    const double metres =
+        std::min(gf_distanceNM(*flownAt(flight, second), at), gf_distanceNM(*flownAt(flight, second + 5), at)) * 1852.0;
+    if (metres > 50.0) {
+      fault(fmt::format("{} created at {} s {:.0f} m from where it is flown, {:.0f} m from its stand", flight.text(),
+                        second, metres, gf_distanceNM(standPlace(flight.sid), at) * 1852.0));
+    }
+  });
+  EXPECT_EQ(lf_creationsOf(simulator, gone.hexid), 0U);
+  EXPECT_EQ(lf_creationsOf(simulator, taxiing.hexid), 1U);
+  EXPECT_EQ(shownSeconds(stays, 610, runSeconds), runSeconds - 610 + 1);
   EXPECT_TRUE(faults_.empty()) << faults_.list();
 }
 

@@ -291,6 +291,36 @@ TEST_F(SettingsFile, AFileLeftAsItWasOnAFullDiskIsLoggedOnceAndKeptOnceThereIsRo
   EXPECT_EQ(storedValue("RANGE"), "65");
 }
 
+// A good file in a folder that refuses writes: the first failed save names the file and the reason once, the saves
+// that fail for the same reason add nothing, and a failure after a save that worked is named again.
+TEST_F(SettingsFile, AFailedSaveIsLoggedOnceUntilASaveWorksAgain) {
+  const test::OpenLog log;
+  gf_saveParameters(false);
+  const auto failedLine = [&](const std::string& reason) {
+    return fmt::format("==> saving: {} failed: {}\n", file().string(), reason);
+  };
+  std::string reason;
+  {
+    const test::ReadOnlyFolder readOnly{folder()};
+    reason = readOnly.reason();
+    for (const std::int32_t range : {50, 60}) {
+      RANGE.value = range;
+      gf_saveIntParameter(RANGE);
+    }
+    gf_saveParameters(false);
+  }
+  EXPECT_EQ(occurrences(log.body(), failedLine(reason)), 1U) << log.body();
+  EXPECT_EQ(occurrences(log.body(), "==> "), 1U);
+
+  gf_saveIntParameter(RANGE);
+  EXPECT_EQ(storedValue("RANGE"), "60");
+  {
+    const test::ReadOnlyFolder readOnly{folder()};
+    gf_saveIntParameter(RANGE);
+  }
+  EXPECT_EQ(occurrences(log.body(), failedLine(reason)), 2U) << log.body();
+}
+
 TEST_F(SettingsFile, ConcurrentSingleSavesLoseNothing) {
   gf_saveParameters(false);
   const std::vector<std::vector<StringParameter*>> groups{{&lfolder0, &lfolder1, &lfolder2},

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "engine/ac_identity.h"
+#include "foundation/constants.h"
 #include "foundation/open_log.h"
 #include "foundation/settings_catalogue.h"
 #include "liveries/livery_data.h"
@@ -34,6 +36,8 @@ inline LiveryData cargoLivery(std::string airline, std::string type, std::string
 class LiveryTest : public ::testing::Test {
  protected:
   LiveryTest() {
+    // As the program makes it at its start, before any setting is saved.
+    std::filesystem::create_directories(appDataFolder());
     RANDOM.value = false;
     MATCHING_DEPTH.value = 4;
     clearTables();

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <future>
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -13,6 +14,7 @@
 #include "app/sim_choice.h"
 #include "app/status_line.h"
 #include "foundation/settings_catalogue.h"
+#include "foundation/text_encoding.h"
 #include "foundation/user_error.h"
 #include "liveries/liveries_processed.h"
 #include "liveries/livery_scan.h"
@@ -63,6 +65,30 @@ class ScanDriver : public test::LiveryScanTest {
     }
     ScannedLiveries.clear();
     return titles;
+  }
+
+  // A Community folder below the program folder with a package of the user's own, as a zip made on another system
+  // leaves it: `name` stands in the package's name, a livery folder's, a texture folder's and a file's, and in the
+  // folder of an aircraft.cfg whose section misses its title (a report line that names the folder). The install path.
+  fs::path userPackage(const std::string& root, const std::string& name) const {
+    const auto airplanes = fs::path{root} / "Community" / ("user-aitraffic-" + name) / "SimObjects" / "Airplanes";
+    const std::string general{"[General]\nicao_type_designator = A320\n[fltsim.0]\nicao_airline = KLM\n"};
+    write(airplanes / ("A320 " + name) / "aircraft.cfg", general + "title = KLM One\n");
+    write(airplanes / ("A320 " + name) / ("texture." + name) / ("fuselage " + name + ".dds"), "");
+    write(airplanes / "A320 plain" / "aircraft.cfg", general + "title = KLM Two\n");
+    write(airplanes / ("A320 untitled " + name) / "aircraft.cfg", general);
+    return folder() / root;
+  }
+
+  // Every report file of the scan, with its text.
+  static std::map<std::string, std::string> reportFiles() {
+    std::map<std::string, std::string> reports;
+    for (const auto& entry : fs::recursive_directory_iterator(outputFolder)) {
+      if (entry.is_regular_file() && entry.path().extension() == ".txt") {
+        reports[entry.path().filename().string()] = readFile(entry.path());
+      }
+    }
+    return reports;
   }
 
   test::ScopedEnvironment config_{"XDG_CONFIG_HOME", (fs::current_path() / "config").string()};
@@ -242,6 +268,48 @@ TEST_F(ScanDriver, ALiveriesFileThatCannotBeSavedSaysWhyAndKeepsTheScanDue) {
   const auto text = log();
   EXPECT_EQ(text.find("liveries in output/LiveriesScanned.xml"), std::string::npos);
   EXPECT_NE(text.find("==> " + why + "\n"), std::string::npos) << text;
+}
+
+TEST_F(ScanDriver, NamesThatAreNotUtf8AreScannedByTheirBytesAndShownEscaped) {
+  MSFS_INSTALL_PATH.value = userPackage("plain", "Cafe").string();
+  gf_scanLiveries();
+  const auto plainTitles = writtenTitles();
+  ASSERT_EQ(plainTitles, (Texts{"KLM One", "KLM Two"}));
+
+  const std::string latin1{"Caf\xe9"};
+  MSFS_INSTALL_PATH.value = userPackage("latin1", latin1).string();
+  EXPECT_NO_THROW(gf_scanLiveries());
+  EXPECT_EQ(writtenTitles(), plainTitles);
+  const auto text = log();
+  EXPECT_TRUE(gf_isUtf8(text, false)) << text;
+  const auto package = fmt::format("{}/latin1/Community/user-aitraffic-Caf\\xe9", folder().string());
+  EXPECT_NE(text.find(fmt::format("Automatic user-aitraffic scan found folder: '{}'\n", package)), std::string::npos)
+      << text;
+  EXPECT_NE(text.find(fmt::format("2 liveries found in {}\n", package)), std::string::npos);
+  const auto reports = reportFiles();
+  ASSERT_TRUE(reports.contains("IncompleFltsimSections.txt"));
+  EXPECT_NE(reports.at("IncompleFltsimSections.txt").find("A320 untitled Caf\\xe9"), std::string::npos);
+  for (const auto& [name, report] : reports) {
+    EXPECT_TRUE(gf_isUtf8(report, false)) << name;
+  }
+}
+
+// An add-on manager links packages into the Community folder, and a link may lead back up.
+TEST_F(ScanDriver, AFolderReachedAgainByALinkIsSearchedOnceWithOneLine) {
+  MSFS_INSTALL_PATH.value = userPackage("tree", "Cafe").string();
+  gf_scanLiveries();
+  const auto treeTitles = writtenTitles();
+  const auto treeReports = reportFiles();
+
+  const auto loop = folder() / "tree/Community/user-aitraffic-Cafe/SimObjects/Airplanes/A320 plain/back";
+  fs::create_directory_symlink("..", loop);
+  gf_scanLiveries();
+  EXPECT_EQ(writtenTitles(), treeTitles);
+  EXPECT_EQ(reportFiles(), treeReports);
+  const auto text = log();
+  const std::string passedOver = fmt::format("==> liveries search passed over {}: ", loop.string());
+  EXPECT_NE(text.find(passedOver + "a folder searched before, reached again by a link\n"), std::string::npos) << text;
+  EXPECT_EQ(text.find("passed over"), text.rfind("passed over")) << "one line";
 }
 
 // The sample AI package of the source tree with the sample reference data, scanned automatically and built into the

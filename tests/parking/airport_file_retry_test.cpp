@@ -52,6 +52,9 @@ class AirportFileRetry : public StaticParking {
   void stay(std::chrono::seconds duration) {
     for (auto stayed = 0s; stayed < duration; stayed += 16s) {
       now_ += 16s;
+      for (int second = 0; second < 16; ++second) {
+        gf_countStatusSecond();
+      }
       gf_updateStaticParking(false);
     }
   }
@@ -150,6 +153,46 @@ TEST_F(AirportFileRetry, AFileThatDoesNotReadWaitsAlikeAndARestartOrAFileOfTheUs
   EXPECT_EQ(currentParkAirport.code, "EDDF");
   EXPECT_EQ(parkPositions.size(), 40U);
   EXPECT_EQ(sampleFileRequests(), 3U);
+}
+
+// The wait spares the site: a file of the user's own that does not read is read again at the next update, and the
+// site is not asked meanwhile.
+TEST_F(AirportFileRetry, AFileOfTheUsersOwnThatDoesNotReadIsReadAgainOnceMended) {
+  writeFile(myThirdPartyFolder / "EDDF.xml", "<root><parkpositions>");
+  standAtTheSampleAirport(32s);
+  ASSERT_TRUE(currentParkAirport.code.empty());
+  EXPECT_NE(gf_statusText().find("my_thirdparty/EDDF.xml: could not load file"), std::string::npos) << gf_statusText();
+
+  std::filesystem::copy_file(sampleDataFolder() / "airports/archive/stock/EDDF.xml", myThirdPartyFolder / "EDDF.xml",
+                             std::filesystem::copy_options::overwrite_existing);
+  stay(32s);
+  EXPECT_EQ(currentParkAirport.code, "EDDF");
+  EXPECT_EQ(parkPositions.size(), 40U);
+  EXPECT_EQ(sampleFileRequests(), 0U);
+}
+
+// Each try that the site fails writes the downloader's reason and the failure once, and the wait it starts.
+TEST_F(AirportFileRetry, EachFailedTryIsLoggedOnce) {
+  standAtTheSampleAirport(3min);
+  ASSERT_EQ(sampleFileRequests(), 2U);
+  const std::string body = log_.body();
+  EXPECT_EQ(countOf(body, "\nDownload error: "), 2U) << body;
+  EXPECT_EQ(countOf(body, "\nfailed to download: '"), 2U) << body;
+  EXPECT_EQ(countOf(body, "\nUser aircraft on the ground at EDDF, next try in "), 2U) << body;
+}
+
+// A failure of an airport left behind does not stand on the status line for the rest of the flight.
+TEST_F(AirportFileRetry, TheFailureLeavesTheStatusLineOnceTheAirportIsLeftBehind) {
+  parkAirports.push_back({"EDDF", "", 50.0333, 8.5706, 0.0});
+  standAtTheSampleAirport(32s);
+  ASSERT_NE(gf_statusText().find("failed to download"), std::string::npos) << gf_statusText();
+
+  setUserOnGround(false, 50.2, 8.5706, 3000.0);  // 10 nm north, on the way out
+  stay(32s);
+  ASSERT_NE(gf_statusText().find("EDDF in sight at 10.0 nm, next try in"), std::string::npos) << gf_statusText();
+  setUserOnGround(false, 50.8, 8.5706, 9000.0);  // 46 nm north
+  stay(16s);
+  EXPECT_EQ(gf_statusText(), "");
 }
 
 }  // namespace

@@ -15,9 +15,12 @@
 #include <FL/fl_utf8.h>
 #include <FL/x.H>
 
+#include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace cvl::ui::detail {
 namespace {
@@ -214,6 +217,39 @@ void setTopmostOnScreen(Fl_Window& window, bool topmost) {
   XFlush(fl_display);
 }
 
+// Set on the UI thread once the X server has gone away (a logout with the window open). The toolkit then touches the
+// connection no more and goes on as the headless one does, while the program closes.
+std::atomic<bool> displayLost{false};
+
+// Where Xlib's own I/O error handler and the toolkit's would end the process, before the program has saved what it
+// saves as it closes, this one says why the window goes and returns: Xlib then calls the exit handler below.
+int lf_reportDisplayLost(Display*) {
+  if (!displayLost) {
+    std::fputs("The X server went away: closing as the close box does\n", stderr);
+  }
+  return 0;
+}
+
+// Instead of ending the process, Xlib leaves the connection dead and returns: the windows shown are closed as their
+// close boxes close them, by the UI thread's queue once the call that met the loss is over.
+void lf_closeOnDisplayLost(Display*, void*) {
+  if (displayLost.exchange(true)) {
+    return;
+  }
+  std::vector<Handle> shown;
+  {
+    std::lock_guard lock{layer().mutex};
+    for (const auto& [handle, window] : layer().windows) {
+      if (window.shown) {
+        shown.push_back(handle);
+      }
+    }
+  }
+  for (const Handle window : shown) {
+    layer().enqueue([window] { userClosed(window); });
+  }
+}
+
 class FltkToolkit final : public Toolkit {
  public:
   FltkToolkit() {
@@ -221,6 +257,9 @@ class FltkToolkit final : public Toolkit {
   }
 
   void follow(Handle handle) override {
+    if (displayLost) {
+      return;
+    }
     std::optional<WindowState> window;
     std::optional<ControlState> control;
     {
@@ -239,6 +278,9 @@ class FltkToolkit final : public Toolkit {
   }
 
   void forget(Handle handle) override {
+    if (displayLost) {
+      return;
+    }
     if (auto window = windows_.find(handle); window != windows_.end()) {
       window->second->hide();
       Fl::delete_widget(window->second);  // its controls go with it
@@ -252,17 +294,35 @@ class FltkToolkit final : public Toolkit {
   }
 
   void repaint(Handle window, const Rect& area, bool erase) override {
-    if (auto found = windows_.find(window); found != windows_.end()) {
+    if (displayLost) {
+      headless_->repaint(window, area, erase);
+    } else if (auto found = windows_.find(window); found != windows_.end()) {
       found->second->invalidate(area, erase);
     }
   }
 
-  void flush() override { Fl::flush(); }
+  void flush() override {
+    if (!displayLost) {
+      Fl::flush();
+    }
+  }
 
-  void waitForWake(int) override { Fl::wait(waitForever); }
+  void waitForWake(int wakeFd) override {
+    if (displayLost) {
+      headless_->waitForWake(wakeFd);
+    } else {
+      Fl::wait(waitForever);
+    }
+  }
 
   void showMessageBox(const std::string& text, std::function<void()> answered) override {
-    layer().enqueue([text, answered = std::move(answered)] { (new MessageBoxWindow(text, answered))->show(); });
+    layer().enqueue([this, text, answered = std::move(answered)]() mutable {
+      if (displayLost) {
+        headless_->showMessageBox(text, std::move(answered));
+      } else {
+        (new MessageBoxWindow(text, answered))->show();
+      }
+    });
   }
 
  private:
@@ -399,6 +459,7 @@ class FltkToolkit final : public Toolkit {
 
   std::unordered_map<Handle, WindowWidget*> windows_;
   std::unordered_map<Handle, ControlWidget> controls_;
+  const std::unique_ptr<Toolkit> headless_ = makeHeadlessToolkit();
 };
 
 }  // namespace
@@ -411,6 +472,8 @@ std::unique_ptr<Toolkit> makeFltkToolkit() {
   // FLTK takes this connection over: closing it and letting FLTK open another would race an X server that resets
   // when its last client leaves, and FLTK ends the process when it cannot open its own.
   fl_open_display(display);
+  XSetIOErrorHandler(lf_reportDisplayLost);
+  XSetIOErrorExitHandler(display, lf_closeOnDisplayLost, nullptr);
   return std::make_unique<FltkToolkit>();
 }
 
