@@ -372,8 +372,7 @@ void lf_arrangeOnTrial(std::int32_t count, std::int32_t shown, std::int32_t ends
     cvl::LiveAc& creation = lf_addWithStream(number, track, true, fmt::format("TRL{}", number));
     creation.state = cvl::AcState::adding2sim;
     creation.handedOverAt = now + 250 + (waiting - 1) * endsOverTicks / (count - shown) - cvl::firstShowTicks;
-    creation.waitRemove = true;
-    creation.withoutPlace = true;
+    creation.place = cvl::CreationPlace::none;
     lf_placeAtFirstReport(creation);
   }
 }
@@ -528,7 +527,7 @@ void BM_EngineStepGivenUpWaiting(benchmark::State& state) {
   state.counters["waiting"] =
       static_cast<double>(std::count_if(cvl::liveAcs.begin(), cvl::liveAcs.end(), [](const cvl::LiveAc& aircraft) {
         const bool inBacklog = aircraft.state == cvl::AcState::adding2sim && !aircraft.handedOverAt;
-        return aircraft.state == cvl::AcState::buffer || aircraft.withoutPlace || inBacklog;
+        return aircraft.state == cvl::AcState::buffer || aircraft.place == cvl::CreationPlace::none || inBacklog;
       }));
   cvl::MAX_LIVE_SEL.value = savedMaxLive;
   lf_placeUser({});

@@ -66,8 +66,8 @@ void lf_startOnGround(LiveAc& aircraft) {
 // A static aircraft whose removal was asked for while its creation was under way goes now that it is in the simulator.
 // A live one never gets this far: its object goes as soon as it shows.
 void lf_removeIfWaiting(StaticAc& aircraft) {
-  if (aircraft.waitRemove) {
-    aircraft.waitRemove = false;
+  if (aircraft.place == CreationPlace::leaving) {
+    aircraft.place = CreationPlace::held;
     removeAircraftFromSim(aircraft);
   }
 }

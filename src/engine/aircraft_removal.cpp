@@ -84,15 +84,15 @@ void removeAircraftFromSim(StaticAc& aircraft) {
     aircraft.remove = true;
     return;
   }
-  if (aircraft.waitRemove) {
-    aircraft.withoutPlace = false;
+  if (aircraft.place != CreationPlace::held) {
+    aircraft.place = CreationPlace::leaving;
     return;
   }
   if (aircraft.state == AcState::adding2sim && aircraft.objectId == 0) {
     if (gf_withdrawCreation(aircraft)) {
       aircraft.removeNow = true;
     } else {
-      aircraft.waitRemove = true;
+      aircraft.place = CreationPlace::leaving;
     }
     return;
   }
@@ -100,7 +100,7 @@ void removeAircraftFromSim(StaticAc& aircraft) {
 }
 
 bool gf_isLeaving(const StaticAc& aircraft) {
-  return aircraft.state == AcState::removingfromsim || aircraft.waitRemove;
+  return aircraft.state == AcState::removingfromsim || aircraft.place != CreationPlace::held;
 }
 
 void lf_eraseLiveAc(LiveAc& aircraft) {

@@ -16,8 +16,8 @@ void removeAircraftFromSim(StaticAc& aircraft);
 // Withdraws the aircraft's creations not yet handed to the simulator (on the adding stack or in the backlog); false
 // when there was none.
 bool gf_withdrawCreation(StaticAc& aircraft);
-// The aircraft's removal is under way: it is leaving the simulator, or its creation is marked to leave as soon as it
-// shows.
+// The aircraft's removal is under way: it is leaving the simulator, or its creation holds no place or is leaving, so
+// that its object goes as soon as it shows unless the live limit gives it a place then.
 bool gf_isLeaving(const StaticAc& aircraft);
 // Erases the record from liveAcs by swapping it with the last one (the order is not kept).
 void lf_eraseLiveAc(LiveAc& aircraft);

@@ -25,7 +25,7 @@ LiveAc* gf_takeCreatedObject(const SimResult& created) {
   if (aircraft == nullptr) {
     return nullptr;
   }
-  if (gf_beingCreated(*aircraft) && !aircraft->waitRemove) {
+  if (gf_beingCreated(*aircraft) && aircraft->place == CreationPlace::held) {
     aircraft->handedOverAt.reset();
     gf_noteShown(aircraft->hexid);
     return aircraft;
@@ -49,7 +49,7 @@ void gf_removeUnwantedObject(const SimResult& created) {
   // The creation of one that holds no place, or whose removal was asked for, is over: its object goes at once, with
   // its record.
   if (LiveAc* aircraft = gf_findLiveAcByHexid(created.hexid);
-      aircraft != nullptr && gf_beingCreated(*aircraft) && aircraft->waitRemove) {
+      aircraft != nullptr && gf_beingCreated(*aircraft) && aircraft->place != CreationPlace::held) {
     aircraft->handedOverAt.reset();
     aircraft->remove = true;
   }

@@ -43,8 +43,7 @@ void lf_backToBuffer(LiveAc& aircraft) {
     return;
   }
   aircraft.state = AcState::buffer;
-  aircraft.waitRemove = false;
-  aircraft.withoutPlace = false;
+  aircraft.place = CreationPlace::held;
 }
 
 // Whether a creation taken out may still become its flight's: the flight has a later report to fly to (one parked
@@ -91,8 +90,7 @@ void lf_waitAfterTakeOut(LiveAc& aircraft, std::int32_t waited) {
 // Traffic reported now has the better claim to the place of a creation that may never show: the creation leaves its
 // place and goes on trial, with the time to show it has left.
 void lf_onTrialFromNow(LiveAc& aircraft) {
-  aircraft.waitRemove = true;
-  aircraft.withoutPlace = true;
+  aircraft.place = CreationPlace::none;
 }
 
 }  // namespace
@@ -106,11 +104,11 @@ bool gf_waitsInBuffer(const LiveAc& aircraft) {
 }
 
 bool gf_createdWithoutPlace(const LiveAc& aircraft) {
-  return gf_beingCreated(aircraft) && aircraft.waitRemove && aircraft.withoutPlace;
+  return gf_beingCreated(aircraft) && aircraft.place == CreationPlace::none;
 }
 
 bool gf_removalAskedFor(const LiveAc& aircraft) {
-  return gf_beingCreated(aircraft) && aircraft.waitRemove && !aircraft.withoutPlace;
+  return gf_beingCreated(aircraft) && aircraft.place == CreationPlace::leaving;
 }
 
 void gf_checkShowDeadline(LiveAc& aircraft) {
@@ -123,7 +121,7 @@ void gf_checkShowDeadline(LiveAc& aircraft) {
     lf_waitAfterTakeOut(aircraft, waited);
     return;
   }
-  if (mayNeverShow && !aircraft.waitRemove && gf_trafficWaitsForPlace()) {
+  if (mayNeverShow && aircraft.place == CreationPlace::held && gf_trafficWaitsForPlace()) {
     lf_onTrialFromNow(aircraft);
   }
   if (!lf_pastItsTime(aircraft, waited)) {

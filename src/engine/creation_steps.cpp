@@ -59,8 +59,7 @@ void gf_admitWhereItFliesNow(LiveAc& aircraft, const PlaceVerdict& verdict) {
   gf_dropPassedEntries(aircraft);
   lf_initSimPosition(aircraft);
   aircraft.state = AcState::adding2sim;
-  aircraft.waitRemove = false;
-  aircraft.withoutPlace = false;
+  aircraft.place = CreationPlace::held;
   gf_admitToPlace(aircraft, verdict);
 }
 

@@ -111,9 +111,13 @@ void lf_noteTakenOut(std::uint32_t hexid) {
   entries[hexid] = {tickCount, tickCount};
 }
 
+// Takes the aircraft out; a creation the simulator has already stays, holding no place, for the limit may give it one
+// again when its object shows.
 void lf_takeOut(LiveAc& aircraft, bool atOnce) {
   removeAircraftFromSim(aircraft);
-  aircraft.withoutPlace = aircraft.waitRemove;
+  if (aircraft.place == CreationPlace::leaving) {
+    aircraft.place = CreationPlace::none;
+  }
   const auto queued = std::find(removalBacklog.begin(), removalBacklog.end(), aircraft.objectId);
   if (atOnce && aircraft.objectId != 0 && queued != removalBacklog.end()) {
     removalBacklog.erase(queued);
@@ -238,8 +242,7 @@ PlaceVerdict gf_decidePlace(const LiveAc& aircraft, PlaceClaim claim) {
 
 void gf_admitToPlace(LiveAc& aircraft, const PlaceVerdict& verdict) {
   if (verdict.outcome == PlaceVerdict::Outcome::onTrial) {
-    aircraft.waitRemove = true;
-    aircraft.withoutPlace = true;
+    aircraft.place = CreationPlace::none;
     return;
   }
   lf_takenOut().erase(aircraft.hexid);

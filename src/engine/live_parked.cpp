@@ -84,7 +84,8 @@ bool gf_parkedPlacesFull() {
 }
 
 bool gf_holdsParkedPlace(const StaticAc& aircraft) {
-  return (aircraft.state == AcState::active || aircraft.state == AcState::adding2sim) && !aircraft.waitRemove;
+  return (aircraft.state == AcState::active || aircraft.state == AcState::adding2sim) &&
+         aircraft.place == CreationPlace::held;
 }
 
 std::size_t gf_liveParkedPlaces() {

@@ -95,8 +95,8 @@ bool lf_willAskForPlace(const LiveAc& aircraft) {
 }  // namespace
 
 bool gf_holdsPlace(const LiveAc& aircraft) {
-  return (aircraft.state == AcState::active || aircraft.state == AcState::adding2sim) && !aircraft.waitRemove &&
-         !aircraft.remove && !aircraft.removeNow;
+  return (aircraft.state == AcState::active || aircraft.state == AcState::adding2sim) &&
+         aircraft.place == CreationPlace::held && !aircraft.remove && !aircraft.removeNow;
 }
 
 PlacesLook gf_lookAtPlaces() {

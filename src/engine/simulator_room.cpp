@@ -26,7 +26,7 @@ void lf_staticBackToWait(std::uint32_t hexid) {
   if (refused == staticAcs.end()) {
     return;
   }
-  if (refused->waitRemove) {
+  if (refused->place == CreationPlace::leaving) {
     staticAcs.erase(refused);
     return;
   }

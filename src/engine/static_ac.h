@@ -17,6 +17,16 @@ struct StandPlace {
   double heading = 0.0;
 };
 
+// What becomes of the aircraft once its creation completes. Only a creation under way (in state adding2sim with no
+// object yet) is ever anything but held; a static aircraft is never none.
+enum class CreationPlace : std::uint8_t {
+  held,     // it stays: a static aircraft at its stand, a live one in its place at the live limit
+  none,     // live only: no place at the live limit, taken out while being created (for a nearer newcomer or a lowered
+            // Max live) or created on trial; its object goes as soon as it shows unless the limit gives the aircraft a
+            // place then, and one taken out may be taken back in before
+  leaving,  // its removal was asked for: its object goes as soon as it shows
+};
+
 struct StaticAc : AcIdentity {
   // Takes the identity's texts (they become empty there) and copies its values.
   StaticAc(AcIdentity& identity, std::uint32_t standId, const StandPlace& stand, bool standCargo);
@@ -41,12 +51,7 @@ struct StaticAc : AcIdentity {
   std::uint32_t throttleLevel = 5;
   std::uint32_t flapsIndex = 4;
   bool standCargo = false;
-  // Remove the aircraft as soon as its creation has completed.
-  bool waitRemove = false;
-  // With waitRemove, no removal was asked for: the creation holds no place at the live limit, taken out while being
-  // created (for a nearer newcomer or a lowered Max live) or created on trial. Its object goes as soon as it shows
-  // unless the limit gives the aircraft a place then, and one taken out may be taken back in before.
-  bool withoutPlace = false;
+  CreationPlace place = CreationPlace::held;
   // Erase the record without a simulator action (it never reached the simulator).
   bool remove = false;
   // Erase the record now (its queued creation was withdrawn).

@@ -188,7 +188,7 @@ class BusyHalfHour : public BusyHub {
     Signature objects;
     for (const LiveAc& aircraft : liveAcs) {
       const bool staying = (aircraft.state == AcState::active || aircraft.state == AcState::adding2sim) &&
-                           !aircraft.waitRemove && !aircraft.remove && !aircraft.removeNow;
+                           aircraft.place == CreationPlace::held && !aircraft.remove && !aircraft.removeNow;
       live += staying ? 1 : 0;
       states.add(aircraft.hexid * 8ULL + static_cast<std::uint64_t>(aircraft.state));
       if (lf_holdsPlace(aircraft)) {
@@ -238,8 +238,8 @@ class BusyHalfHour : public BusyHub {
   };
 
   static bool lf_holdsPlace(const LiveAc& aircraft) {
-    return (aircraft.state == AcState::active || aircraft.state == AcState::adding2sim) && !aircraft.waitRemove &&
-           !aircraft.remove && !aircraft.removeNow &&
+    return (aircraft.state == AcState::active || aircraft.state == AcState::adding2sim) &&
+           aircraft.place == CreationPlace::held && !aircraft.remove && !aircraft.removeNow &&
            (aircraft.phase == AcPhase::parked || aircraft.phase == AcPhase::parking);
   }
 

@@ -401,8 +401,8 @@ class Creations : public BusyHub {
   }
 
   bool isLive(const LiveAc& aircraft) const {
-    return (aircraft.state == AcState::active || aircraft.state == AcState::adding2sim) && !aircraft.waitRemove &&
-           !aircraft.remove && !aircraft.removeNow;
+    return (aircraft.state == AcState::active || aircraft.state == AcState::adding2sim) &&
+           aircraft.place == CreationPlace::held && !aircraft.remove && !aircraft.removeNow;
   }
 
   std::size_t liveCount() const {

@@ -53,10 +53,10 @@ TEST_F(Removal, ASpawnStillOnTheAddingStackNeverReachesTheSimulator) {
 TEST_F(Removal, ACreationAlreadyWithTheSimulatorIsMarkedToLeaveWhenItsObjectShowsAndNotAskedForTwice) {
   LiveAc& aircraft = addLive("DLH1", 20001, AcState::adding2sim, AcPhase::flying);
   removeAircraftFromSim(aircraft);
-  EXPECT_TRUE(aircraft.waitRemove);
+  EXPECT_EQ(aircraft.place, CreationPlace::leaving);
   EXPECT_FALSE(aircraft.removeNow);
 
-  aircraft.state = AcState::active;  // its object goes when it shows, through the wait-remove flag: nothing before that
+  aircraft.state = AcState::active;  // its object goes when it shows, as it is leaving: nothing before that
   removeAircraftFromSim(aircraft);
   EXPECT_EQ(aircraft.state, AcState::active);
   EXPECT_TRUE(removalBacklog.empty());
@@ -104,7 +104,7 @@ TEST_F(Removal, EverythingStaticOut) {
 
   ASSERT_EQ(staticAcs.size(), 2U);
   EXPECT_EQ(staticAcs[0].state, AcState::removingfromsim);
-  EXPECT_TRUE(staticAcs[1].waitRemove);  // its creation is with the simulator already
+  EXPECT_EQ(staticAcs[1].place, CreationPlace::leaving);  // its creation is with the simulator already
   EXPECT_TRUE(staticCreateBacklog.empty());
   EXPECT_EQ(removalBacklog.size(), 1U);
 }

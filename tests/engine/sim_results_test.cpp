@@ -87,7 +87,7 @@ TEST_F(SimResults, AMatchedAirborneCreationBecomesActiveAfterTwoHundredTicksWith
 TEST_F(SimResults, ARemovalAskedForDuringTheCreationTakesTheObjectOutAsSoonAsItShows) {
   LiveAc& aircraft = addBuffered(flying(liveHexid, "AAA1", 0.0, 0));
   aircraft.state = AcState::adding2sim;
-  aircraft.waitRemove = true;
+  aircraft.place = CreationPlace::leaving;
   handle(result(SimResultKind::liveCreated, 9, liveHexid));
   EXPECT_TRUE(aircraft.remove);
   EXPECT_EQ(aircraft.objectId, 0U);
@@ -155,7 +155,7 @@ TEST_F(SimResults, ARefusedCreationReportsItsTitleAndErasesTheRecord) {
 
 TEST_F(SimResults, AStaticCreationRefusedForTooManyObjectsIsSentAgainOnceAnObjectLeaves) {
   addStaticInCreation(17, "STAT1").liveryTitle = "Airbus A320 Lufthansa";
-  addStaticInCreation(18, "STAT2").waitRemove = true;
+  addStaticInCreation(18, "STAT2").place = CreationPlace::leaving;
   handle(result(SimResultKind::createOverLimit, 0, 17));
   handle(result(SimResultKind::createOverLimit, 0, 18));
   ASSERT_EQ(staticAcs.size(), 1U);

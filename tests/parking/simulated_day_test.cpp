@@ -300,7 +300,7 @@ class SimulatedDay : public ParkingTick {
         onStands_.push_back(*stand);
       }
       const StaticAc& aircraft = *stand->second;
-      if (aircraft.state == AcState::removingfromsim || aircraft.waitRemove) {
+      if (aircraft.state == AcState::removingfromsim || aircraft.place != CreationPlace::held) {
         continue;
       }
       const bool isLive = hexid > maxStaticHexid;
