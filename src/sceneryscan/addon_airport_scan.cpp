@@ -330,9 +330,7 @@ constexpr std::string_view earlierAirportsKept =
 void lf_keepEarlierAirports(const std::vector<std::filesystem::path>& filled,
                             const std::vector<UnfinishedWalk>& unfinished) {
   for (const auto& walk : unfinished) {
-    const auto incomplete = fmt::format("Airports scan incomplete in {}: {}", gf_pathShown(walk.folder), walk.failure);
-    gf_holdStatusNotice("Airports scan incomplete", incomplete);
-    gf_logFlagged(fmt::format("{}; {}", incomplete, earlierAirportsKept));
+    gf_reportUnfinishedWalk("Airports", walk, earlierAirportsKept);
   }
   for (const auto& folder : filled) {
     try {

@@ -1,9 +1,5 @@
 #include "sceneryscan/addon_airport_scan.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -23,6 +19,7 @@
 #include "sceneryscan/scan_log.h"
 #include "sceneryscan/scan_throttle.h"
 #include "sceneryscan/tblo_archive.h"
+#include "support/few_open_files.h"
 #include "support/other_users_file.h"
 #include "support/scan_tasks.h"
 #include "support/unwritable_folders.h"
@@ -31,26 +28,6 @@ namespace cvl::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Lets the process open only a few files more than it holds, so that a walk deeper than that meets "too many open
-// files"; the limit goes back when it ends.
-class FewOpenFiles {
- public:
-  explicit FewOpenFiles(int more) {
-    getrlimit(RLIMIT_NOFILE, &saved_);
-    const int lowestFree = ::open("/dev/null", O_RDONLY);
-    ::close(lowestFree);
-    rlimit few = saved_;
-    few.rlim_cur = static_cast<rlim_t>(lowestFree + more);
-    setrlimit(RLIMIT_NOFILE, &few);
-  }
-  ~FewOpenFiles() { setrlimit(RLIMIT_NOFILE, &saved_); }
-  FewOpenFiles(const FewOpenFiles&) = delete;
-  FewOpenFiles& operator=(const FewOpenFiles&) = delete;
-
- private:
-  rlimit saved_{};
-};
 
 class AddonAirportScanTest : public SceneryScanTest {
  protected:
