@@ -27,6 +27,7 @@
 #include "foundation/utilities.h"
 #include "liveries/dont_use_titles.h"
 #include "liveries/folder_walk.h"
+#include "liveries/liveries_processed.h"
 #include "liveries/livery_data.h"
 #include "liveries/livery_scan.h"
 #include "liveries/scan_reports.h"
@@ -270,6 +271,7 @@ LiveryScanEnd lf_scanLiveryFolders(const LiveryFolders& folders) {
     lf_reportUnsavedLiveries(*unsaved);
     return LiveryScanEnd::notSaved;
   }
+  liveriesProcessed = false;  // the tables are built from the new file, in a restarted cycle too
   return unfinished.empty() ? LiveryScanEnd::saved : LiveryScanEnd::incomplete;
 }
 

@@ -356,6 +356,23 @@ TEST_F(ScanDriver, AWalkEndedByAFailureSaysSoAndTheScanStaysDue) {
   EXPECT_EQ(writtenTitles(), (Texts{"KLM One"}));
 }
 
+// A scan that runs again in the same process (a restart while the scan is due) is built into the livery tables of the
+// new cycle.
+TEST_F(ScanDriver, AScanThatRunsAgainAfterARestartIsBuiltIntoTheLiveryTables) {
+  LIG_AUTOMATIC.value = false;
+  lfolder0.value = liveryFolder("one", {"KLM One"}).string();
+  gf_scanLiveries();
+  gf_processScannedLiveries();
+  ASSERT_EQ(mainWindow.liveryCount.load(), 1U);
+
+  liveryFolder("one", {"KLM Two"});
+  SCAN_LIVERIES.value = true;
+  gf_scanLiveries();
+  gf_processScannedLiveries();
+  EXPECT_EQ(mainWindow.liveryCount.load(), 2U);
+  EXPECT_EQ(log().find("Processing scanned liveries skipped"), std::string::npos) << log();
+}
+
 // The sample AI package of the source tree with the sample reference data, scanned automatically and built into the
 // livery tables as a start-up does.
 TEST_F(ScanDriver, TheSamplePackageScansIntoTheLiveryTables) {
