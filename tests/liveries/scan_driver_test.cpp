@@ -354,6 +354,20 @@ TEST_F(ScanDriver, AWalkEndedByAFailureSaysSoAndTheScanStaysDue) {
   EXPECT_TRUE(gf_statusText().starts_with(unreadable)) << gf_statusText();
   EXPECT_TRUE(savedScanLiveries());
   EXPECT_EQ(writtenTitles(), (Texts{"KLM One"}));
+
+  // Finding nothing then is no sign that there are no liveries: the earlier file stays, and without one the error
+  // line names the failure.
+  fs::remove_all(community / "justflight-aircraft-traffic-fleet");
+  EXPECT_NO_THROW(gf_scanLiveries());
+  EXPECT_EQ(writtenTitles(), (Texts{"KLM One"}));
+  fs::remove(scannedLiveriesPath);
+  try {
+    gf_scanLiveries();
+    ADD_FAILURE() << "no liveries to go on with";
+  } catch (const UserErrorException& failure) {
+    EXPECT_TRUE(std::string{failure.what()}.starts_with(unreadable)) << failure.what();
+  }
+  EXPECT_TRUE(savedScanLiveries());
 }
 
 // A scan that runs again in the same process (a restart while the scan is due) is built into the livery tables of the
