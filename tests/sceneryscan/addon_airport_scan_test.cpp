@@ -411,6 +411,55 @@ TEST_F(AddonAirportScanTest, AWalkEndedByAFailureKeepsTheEarlierAirportsAndTheSc
   EXPECT_TRUE(SCAN_AIRPORTS.value);
 }
 
+// After a walk that a failure ended early, an earlier airport file comes back only for a package the walk did not
+// reach and that still holds the airport, and only when no package loaded later has given the airport its file: not
+// for a package since removed, nor for one the walk passed, and an airport in two packages keeps the file of the
+// package loaded last.
+TEST_F(AddonAirportScanTest, AfterAWalkEndedByAFailureOnlyAirportsOfPackagesItDidNotReachComeBack) {
+  for (const auto* name : {"pkg-1", "pkg-2", "pkg-3", "pkg-4"}) {
+    fs::create_directory(community() / name);
+  }
+  std::vector<fs::path> walkOrder;  // the order in which the walk meets the packages
+  for (const auto& entry : fs::directory_iterator(community())) {
+    walkOrder.push_back(entry.path());
+  }
+  const auto& passed = walkOrder[0];
+  const auto& deep = walkOrder[1];
+  const auto& unreached = walkOrder[2];
+  const auto& removed = walkOrder[3];
+  put(passed / "a.bgl", airportFile("EDFB"));
+  put(unreached / "a.bgl", airportFileOfGates("EDDF", 2));
+  put(unreached / "b.bgl", airportFile("LOWW"));
+  put(removed / "a.bgl", airportFile("KMCI"));
+  put(root() / "Official" / "pkg-eddf" / "a.bgl", airportFileOfGates("EDDF", 3));  // loaded before Community
+  auto chain = deep;
+  for (int level = 0; level < 30; ++level) {
+    chain /= "d";
+  }
+  fs::create_directories(chain);
+  gf_scanAddonAirports();
+  for (const auto* code : {"EDFB", "EDDF", "LOWW", "KMCI"}) {
+    ASSERT_TRUE(fs::exists(fs::path{"airports/my_thirdparty"} / (std::string{code} + ".xml"))) << code;
+  }
+
+  fs::remove_all(removed);
+  put(passed / "a.bgl", airportFile("EGLL"));  // an update of the package: it holds another airport now
+  SCAN_AIRPORTS.value = true;
+  {
+    const FewOpenFiles fewFiles{8};
+    gf_scanAddonAirports();
+  }
+
+  ASSERT_TRUE(logHas("==> Airports scan incomplete in " + community().string())) << log();
+  EXPECT_FALSE(fs::exists("airports/my_thirdparty/KMCI.xml")) << "its package was removed";
+  EXPECT_FALSE(fs::exists("airports/my_thirdparty/EDFB.xml")) << "the walk passed its package";
+  EXPECT_TRUE(fs::exists("airports/my_thirdparty/LOWW.xml")) << "the walk did not reach its package";
+  const auto eddf = readGenerated("airports/my_thirdparty/EDDF.xml");
+  ASSERT_TRUE(eddf);
+  EXPECT_EQ(eddf->ids(), (std::vector<std::string>{"g1", "g2"})) << "the package loaded last";
+  EXPECT_TRUE(SCAN_AIRPORTS.value);
+}
+
 // Two packages with the same airport: the simulator shows the one it loads last (the later folder, then the later
 // package name), and so does every scan, whichever decoding ends last.
 TEST_F(AddonAirportScanTest, TheSameAirportInTwoPackagesIsThatOfThePackageLoadedLast) {
