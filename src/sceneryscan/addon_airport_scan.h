@@ -17,7 +17,8 @@ namespace cvl {
 // task; the scan then stays due and the airport folders it fills are given back as they were (at the next start when
 // one of its tasks is still at work). When one of those folders cannot be set aside, the scan does not run, stays due
 // and says why on the status line; it never throws for it. A walk that a failure ended early leaves the earlier scan's
-// files of the airports it did not find again, and the scan stays due, saying so on the status line.
+// files of the airports of packages it did not reach (kept_airports.h), and the scan stays due, saying so on the
+// status line.
 void gf_scanAddonAirports();
 
 struct AirportScanOutcome {
