@@ -5,7 +5,6 @@
 #include <mutex>
 #include <thread>
 
-#include "app/controls.h"
 #include "app/entry_point.h"
 #include "app/exit_reasons.h"
 #include "app/main_window.h"
@@ -123,11 +122,6 @@ bool lf_decideRestart() {
     restartPending = true;
     lf_clearErrorLine();
     gf_setStatusLine("Prepare for a restart ...", true);
-    if (reason != ExitReason::newSettings) {
-      // A restart after an error does not scan again.
-      gf_setCheckBox(SCAN_LIVERIES, false);
-      gf_setCheckBox(SCAN_AIRPORTS, false);
-    }
     lf_restartCountdown();
     if (!closeRequested) {
       lf_resetForRestart();

@@ -7,7 +7,9 @@
 #include <chrono>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -88,9 +90,10 @@ void lf_examineEntry(std::uint32_t folderPriority, const fs::path& folder, fs::r
   }
 }
 
-// Directory links are followed and folders that may not be entered are passed over; a folder that cannot be opened
-// or read further ends the walk without a word.
-void lf_walkFolder(std::uint32_t folderPriority, const fs::path& folder, PendingScanTasks& pending) {
+// Directory links are followed and folders that may not be entered are passed over. The failure that ended the walk
+// early, if one did: a folder that could not be read further, or too many open files.
+std::optional<std::string> lf_walkFolder(std::uint32_t folderPriority, const fs::path& folder,
+                                         PendingScanTasks& pending) {
   FolderVisits visits;
   visits.enterFirstTime(folder);
   std::error_code failure;
@@ -98,10 +101,14 @@ void lf_walkFolder(std::uint32_t folderPriority, const fs::path& folder, Pending
       folder, fs::directory_options::follow_directory_symlink | fs::directory_options::skip_permission_denied, failure};
   for (; !failure && entries != fs::recursive_directory_iterator{}; entries.increment(failure)) {
     if (gf_stopping()) {
-      return;
+      return std::nullopt;
     }
     lf_examineEntry(folderPriority, folder, entries, visits, pending);
   }
+  if (failure) {
+    return failure.message();
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -138,9 +145,14 @@ void PendingScanTasks::collectOldest() {
   ScannedLiveries.splice(ScannedLiveries.end(), liveries);
 }
 
-void lf_searchLiveriesinFolder(std::uint32_t folderPriority, const fs::path& folder) {
+std::optional<std::string> lf_searchLiveriesinFolder(std::uint32_t folderPriority, const fs::path& folder) {
   PendingScanTasks pending;
-  lf_walkFolder(folderPriority, folder, pending);
+  std::optional<std::string> unfinished;
+  try {
+    unfinished = lf_walkFolder(folderPriority, folder, pending);
+  } catch (const std::exception& failure) {
+    unfinished = gf_escaped(failure.what());
+  }
   while (!pending.empty()) {
     try {
       pending.collectOldest();
@@ -148,6 +160,7 @@ void lf_searchLiveriesinFolder(std::uint32_t folderPriority, const fs::path& fol
       gf_logFlagged(fmt::format("liveries search aborted, futs outer, {}", failure.what()));
     }
   }
+  return unfinished;
 }
 
 }  // namespace cvl

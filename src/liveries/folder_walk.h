@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <optional>
+#include <string>
 
 #include "liveries/livery_data.h"
 
@@ -16,9 +18,11 @@ namespace cvl {
 
 using LiveryReader = std::function<LiveryList(std::uint32_t folderPriority, const std::filesystem::path& path)>;
 
-// Walks the folder and collects what its readers find. Failures inside the folder (a file, a task) are logged and
-// skipped. A stop of the run ends the walk: no further task starts, and the pending ones are left to end on their own.
-void lf_searchLiveriesinFolder(std::uint32_t folderPriority, const std::filesystem::path& folder);
+// Walks the folder and collects what its readers find. Failures inside the folder (a file, a task, a folder that may
+// not be entered) are logged and skipped. A failure that ends the walk early (a folder that cannot be read further,
+// too many open files) is returned, escaped; what the walk found until then is kept. A stop of the run ends the walk:
+// no further task starts, and the pending ones are left to end on their own.
+std::optional<std::string> lf_searchLiveriesinFolder(std::uint32_t folderPriority, const std::filesystem::path& folder);
 
 // The reader tasks of one walk, oldest first. Each runs on a detached thread and holds a scan task slot
 // (sceneryscan/scan_throttle.h) from just before its thread starts until its reader has returned, and it holds its

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "app/controls.h"
 #include "app/exit_reasons.h"
@@ -26,6 +27,7 @@
 #include "foundation/utilities.h"
 #include "liveries/dont_use_titles.h"
 #include "liveries/folder_walk.h"
+#include "liveries/liveries_processed.h"
 #include "liveries/livery_data.h"
 #include "liveries/livery_scan.h"
 #include "liveries/scan_reports.h"
@@ -33,6 +35,7 @@
 #include "platform/ui/controls.h"
 #include "sceneryscan/file_status.h"
 #include "sceneryscan/install_detection.h"
+#include "sceneryscan/unfinished_walks.h"
 
 namespace cvl {
 namespace {
@@ -105,10 +108,16 @@ void lf_keepHighestPriorityFolders() {
   });
 }
 
+void lf_noteUnfinishedWalk(std::vector<UnfinishedWalk>& unfinished, const fs::path& folder, std::string failure) {
+  unfinished.push_back({folder, std::move(failure)});
+  gf_reportUnfinishedWalk("Liveries", unfinished.back(), "it runs again at the next start");
+}
+
 // Scans one existing folder; the number of liveries it gave.
-std::size_t lf_scanFolder(std::uint32_t folderPriority, const fs::path& folder) {
+std::size_t lf_scanFolder(std::uint32_t folderPriority, const fs::path& folder,
+                          std::vector<UnfinishedWalk>& unfinished) {
   const auto before = ScannedLiveries.size();
-  lf_searchLiveriesinFolder(folderPriority, folder);
+  auto failure = lf_searchLiveriesinFolder(folderPriority, folder);
   if (gf_stopping()) {
     return 0;  // the count of a part of the folder would mislead
   }
@@ -119,18 +128,25 @@ std::size_t lf_scanFolder(std::uint32_t folderPriority, const fs::path& folder) 
   } else {
     gf_log(fmt::format("{} liverie{} {}", found, gf_pluralSSize(found), where));
   }
+  if (failure) {
+    lf_noteUnfinishedWalk(unfinished, folder, std::move(*failure));
+  }
   return found;
 }
 
-// The status line says why; without an earlier file to build the livery tables from, the error line says it.
+// Without an earlier file to build the livery tables from, the error line says why there is none.
+void lf_requireEarlierLiveries(const std::string& why) {
+  if (!fs::is_regular_file(gf_pathStatus(scannedLiveriesPath))) {
+    throw UserErrorException(textOnlyError, why);
+  }
+}
+
 void lf_reportUnsavedLiveries(const std::string& why) {
   const auto text =
       fmt::format("{} could not be saved ({}), the liveries scan stays due", scannedLiveriesPath.string(), why);
   gf_logFlagged(text);
   gf_setStatusLine(text, false);
-  if (!fs::is_regular_file(gf_pathStatus(scannedLiveriesPath))) {
-    throw UserErrorException(textOnlyError, text);
-  }
+  lf_requireEarlierLiveries(text);
 }
 
 void lf_finishScan() {
@@ -199,11 +215,18 @@ LiveryScanEnd lf_scanLiveryFolders(const LiveryFolders& folders) {
   lf_readDontUseTitles();
   std::uint32_t folderPriority = 0;
   std::size_t total = 0;
+  std::vector<UnfinishedWalk> unfinished;
   for (const auto& folder : folders) {
     if (folder.empty()) {
       continue;
     }
-    const auto status = gf_pathStatus(folder);
+    fs::file_status status;
+    try {
+      status = gf_pathStatus(folder);
+    } catch (const fs::filesystem_error& failure) {
+      lf_noteUnfinishedWalk(unfinished, folder, failure.code().message());
+      continue;
+    }
     if (!fs::exists(status)) {
       gf_log(gf_pathShown(folder) + " does not exist, skipped!");
     } else if (!fs::is_directory(status)) {
@@ -211,7 +234,7 @@ LiveryScanEnd lf_scanLiveryFolders(const LiveryFolders& folders) {
     } else {
       folderPriority = std::min(folderPriority + 1, lowestFolderPriority);
       if (!gf_stopping()) {
-        total += lf_scanFolder(folderPriority, folder);
+        total += lf_scanFolder(folderPriority, folder, unfinished);
       }
     }
   }
@@ -219,6 +242,11 @@ LiveryScanEnd lf_scanLiveryFolders(const LiveryFolders& folders) {
     ScannedLiveries.clear();
     gf_logAndFlush("Liveries scan stopped, it runs again at the next start");
     return LiveryScanEnd::stopped;
+  }
+  if (ScannedLiveries.empty() && !unfinished.empty()) {
+    // What a failure kept the scan from finding is no sign that there are no liveries.
+    lf_requireEarlierLiveries(gf_unfinishedWalkNotice("Liveries", unfinished.back()));
+    return LiveryScanEnd::incomplete;
   }
   if (ScannedLiveries.empty()) {
     mainWindow.liveryCount = 0;
@@ -243,7 +271,8 @@ LiveryScanEnd lf_scanLiveryFolders(const LiveryFolders& folders) {
     lf_reportUnsavedLiveries(*unsaved);
     return LiveryScanEnd::notSaved;
   }
-  return LiveryScanEnd::saved;
+  liveriesProcessed = false;  // the tables are built from the new file, in a restarted cycle too
+  return unfinished.empty() ? LiveryScanEnd::saved : LiveryScanEnd::incomplete;
 }
 
 void gf_scanLiveries() {
@@ -289,8 +318,8 @@ void gf_scanLiveries() {
                              "automatic and set lfolder parameter(-s)");
   }
   if (end != LiveryScanEnd::saved || gf_stopping()) {
-    // An interrupted scan, or one whose file could not be saved: SCAN_LIVERIES stays on, so the next start-up scans
-    // again.
+    // An interrupted or incomplete scan, or one whose file could not be saved: SCAN_LIVERIES stays on, so the next
+    // start-up scans again.
     gf_enableControl(AI_PACKAGE_SELECTOR);
     return;
   }

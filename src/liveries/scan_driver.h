@@ -33,11 +33,14 @@ enum class LiveryScanEnd : int {
   stopped,       // a stop of the run ended it early; nothing was written
   saved,         // LiveriesScanned.xml holds the liveries found
   notSaved,      // LiveriesScanned.xml could not be saved and holds what it held before
+  incomplete,    // a failure ended a folder's walk early: LiveriesScanned.xml holds what the scan found, or what it
+                 // held before when the scan found nothing
 };
 
 // Scans the folders, filters, sorts and de-duplicates the liveries, writes LiveriesScanned.xml and the scan reports.
-// A file that cannot be saved shows why on the status line; when there is no earlier LiveriesScanned.xml to go on
-// with, that text is thrown as a UserErrorException instead of ending with notSaved.
+// A file that cannot be saved shows why on the status line, and so does a walk that a failure ended early (a folder
+// whose status cannot be read, too many open files), which costs only the rest of its folder. When there is then no
+// LiveriesScanned.xml to go on with, that text is thrown as a UserErrorException instead of ending the scan.
 LiveryScanEnd lf_scanLiveryFolders(const LiveryFolders& folders);
 
 }  // namespace cvl

@@ -26,6 +26,7 @@
 #include "foundation/utilities.h"
 #include "liveries/scan_task_throttle.h"
 #include "sceneryscan/airport_linking.h"
+#include "sceneryscan/airport_sources_file.h"
 #include "sceneryscan/bgl_decoder.h"
 #include "sceneryscan/file_status.h"
 #include "sceneryscan/folders_before_scan.h"
@@ -163,8 +164,11 @@ void lf_walkForAirports(const std::filesystem::path& folder, std::deque<std::fut
       entry.disable_recursion_pending();
       continue;
     }
-    if (!std::filesystem::is_regular_file(*status) || !lf_isBglFile(path) ||
-        gf_containsAny(lf_partBelow(path, folder), passedOverNames) || !lf_hasAirportSection(path)) {
+    if (!std::filesystem::is_regular_file(*status) || !lf_isBglFile(path)) {
+      continue;
+    }
+    lf_noteBglFileReached(path);
+    if (gf_containsAny(lf_partBelow(path, folder), passedOverNames) || !lf_hasAirportSection(path)) {
       continue;
     }
     if (!gf_waitForTaskSlot()) {
@@ -323,20 +327,19 @@ bool lf_setAsideFoldersToFill(const std::vector<std::filesystem::path>& filled) 
 }
 
 constexpr std::string_view earlierAirportsKept =
-    "the earlier airports it did not find again are kept, and it runs again at the next start";
+    "the earlier airports of the packages it did not reach are kept, and it runs again at the next start";
 
-// A walk that a failure ended early did not reach every package: the earlier scan's files of the airports this one did
-// not find again stay, and the scan stays due.
+// A walk that a failure ended early did not reach every package: the earlier scan's files of the airports of those
+// packages stay, and the scan stays due.
 void lf_keepEarlierAirports(const std::vector<std::filesystem::path>& filled,
                             const std::vector<UnfinishedWalk>& unfinished) {
   for (const auto& walk : unfinished) {
-    const auto incomplete = fmt::format("Airports scan incomplete in {}: {}", gf_pathShown(walk.folder), walk.failure);
-    gf_holdStatusNotice("Airports scan incomplete", incomplete);
-    gf_logFlagged(fmt::format("{}; {}", incomplete, earlierAirportsKept));
+    gf_reportUnfinishedWalk("Airports", walk, earlierAirportsKept);
   }
   for (const auto& folder : filled) {
     try {
-      gf_keepSetAsideFilesNotRemade(folder);
+      gf_keepSetAsideFiles(folder,
+                           [&](const std::string& code) { return lf_takeEarlierAirportBack(code, unfinished); });
     } catch (const std::filesystem::filesystem_error& failure) {
       gf_logFlagged(fmt::format("The earlier airports of {} are given back at the next start ({})",
                                 gf_pathShown(folder), failure.code().message()));
@@ -361,13 +364,16 @@ void lf_scanIntoFoldersSetAside(const std::vector<std::filesystem::path>& folder
     }
     return;
   }
+  lf_removeAirportSources();
   if (!outcome.unfinished.empty()) {
     lf_keepEarlierAirports(filled, outcome.unfinished);
+    lf_recordAirportSources();
     return;
   }
   for (const auto& folder : filled) {
     gf_letGoOfSetAside(folder);
   }
+  lf_recordAirportSources();
   if (!outcome.found) {
     gf_setStatusLine("Warning: Scan has not found any add-on airports", true);
   }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "sceneryscan/unfinished_walks.h"
+
 // The scan of the installed add-on airports: the simulator's package folders are walked for BGL scenery files, and
 // every file with an airport section is decoded on a task of its own under the scan throttle (scan_throttle.h). The
 // scan log is written to output/info/AirportsScanLog.txt, the offline-learning archive is prepared, and SCAN_AIRPORTS
@@ -15,14 +17,9 @@ namespace cvl {
 // task; the scan then stays due and the airport folders it fills are given back as they were (at the next start when
 // one of its tasks is still at work). When one of those folders cannot be set aside, the scan does not run, stays due
 // and says why on the status line; it never throws for it. A walk that a failure ended early leaves the earlier scan's
-// files of the airports it did not find again, and the scan stays due, saying so on the status line.
+// files of the airports of packages it did not reach (kept_airports.h), and the scan stays due, saying so on the
+// status line.
 void gf_scanAddonAirports();
-
-// A folder whose walk a failure ended before it reached every package, and the failure (escaped).
-struct UnfinishedWalk {
-  std::filesystem::path folder;
-  std::string failure;
-};
 
 struct AirportScanOutcome {
   bool found = false;  // an airport was linked or an airport file written

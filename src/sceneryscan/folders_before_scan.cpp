@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <set>
 #include <system_error>
 #include <vector>
 
@@ -230,17 +229,13 @@ void gf_letGoOfSetAside(const fs::path& folder) {
   lf_removeUnfinished(folder);
 }
 
-void gf_keepSetAsideFilesNotRemade(const fs::path& folder) {
+void gf_keepSetAsideFiles(const fs::path& folder, const std::function<bool(const std::string& code)>& comesBack) {
   const auto setAside = lf_setAsidePath(folder);
   if (!gf_pathExists(setAside)) {
     return;
   }
-  std::set<fs::path> remade;
-  for (const auto& file : lf_filesIn(folder)) {
-    remade.insert(file.stem());
-  }
   for (const auto& copied : lf_filesOfCopy(setAside)) {
-    if (!remade.contains(copied.stem())) {
+    if (comesBack(copied.stem().string())) {
       lf_copyFile(copied, folder);
     }
   }

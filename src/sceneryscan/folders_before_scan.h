@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 // The files of the user's airport folders as they were before the add-on airport scan replaced them: copied aside
 // into airports/<folder>_before_scan when the scan starts, given back when a stop interrupts it or when the next start
@@ -28,9 +30,11 @@ void gf_tryRestoreFolder(const std::filesystem::path& folder);
 // The scan has ended: what was set aside goes.
 void gf_letGoOfSetAside(const std::filesystem::path& folder);
 
-// The scan has ended without reaching every package: of what was set aside, the files of an airport the scan wrote no
-// file for come back (EDDF.txt and EDDF.xml are one airport's), then the rest goes.
-void gf_keepSetAsideFilesNotRemade(const std::filesystem::path& folder);
+// The scan has ended without reaching every package: of what was set aside, the files of each airport for which
+// `comesBack` holds, given the airport's code (the file name's stem: EDDF.txt and EDDF.xml are one airport's), come
+// back, then the rest goes. The caller makes room for them.
+void gf_keepSetAsideFiles(const std::filesystem::path& folder,
+                          const std::function<bool(const std::string& code)>& comesBack);
 
 // At start-up, before the scans are decided: gives back the files of my_simaddon and my_thirdparty that a killed
 // scan set aside, and removes a copy it left unfinished. A folder that cannot be given back is logged and keeps its

@@ -9,6 +9,7 @@
 #include "app/main_window.h"
 #include "cycle_folder.h"
 #include "foundation/settings_catalogue.h"
+#include "foundation/settings_file.h"
 
 namespace cvl::test {
 namespace {
@@ -37,7 +38,10 @@ class ClosingDownTest : public ::testing::Test {
   RecordedPauses pauses;
 };
 
-TEST_F(ClosingDownTest, AReaderErrorCountsDownSwitchesTheScansOffAndStartsANewCycle) {
+// A scan still due (one that a failure ended early says it runs again at the next start) runs in the new cycle.
+TEST_F(ClosingDownTest, AReaderErrorCountsDownKeepsTheScansDueAndStartsANewCycle) {
+  gf_saveBoolParameter(SCAN_LIVERIES);
+  gf_saveBoolParameter(SCAN_AIRPORTS);
   gf_readerStopped("Traffic Reader", "connection reset");
   stopRequested = true;
 
@@ -48,9 +52,10 @@ TEST_F(ClosingDownTest, AReaderErrorCountsDownSwitchesTheScansOffAndStartsANewCy
   EXPECT_EQ(lines.front(), "Restarting after 15 seconds");
   EXPECT_EQ(lines[13], "Restarting after 2 seconds");
   EXPECT_EQ(lines.back(), "Restarting after 1 second");
-  EXPECT_FALSE(SCAN_LIVERIES.value);
-  EXPECT_FALSE(SCAN_AIRPORTS.value);
-  EXPECT_NE(folder.settingsFile().find(R"(name="SCAN_LIVERIES" value="false")"), std::string::npos);
+  EXPECT_TRUE(SCAN_LIVERIES.value);
+  EXPECT_TRUE(SCAN_AIRPORTS.value);
+  EXPECT_NE(folder.settingsFile().find(R"(name="SCAN_LIVERIES" value="true")"), std::string::npos);
+  EXPECT_NE(folder.settingsFile().find(R"(name="SCAN_AIRPORTS" value="true")"), std::string::npos);
   const auto log = folder.log();
   EXPECT_NE(log.find("Exiting: READER ERROR\n"), std::string::npos);
   EXPECT_NE(log.find("Restarting after 15 seconds\n\n\n\n\n\n"), std::string::npos);

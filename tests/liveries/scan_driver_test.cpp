@@ -14,6 +14,7 @@
 #include "app/sim_choice.h"
 #include "app/status_line.h"
 #include "foundation/settings_catalogue.h"
+#include "foundation/settings_file.h"
 #include "foundation/text_encoding.h"
 #include "foundation/user_error.h"
 #include "liveries/liveries_processed.h"
@@ -23,6 +24,7 @@
 #include "refdata/data_file_sealing.h"
 #include "scan_fixture.h"
 #include "sceneryscan/scan_throttle.h"
+#include "support/few_open_files.h"
 #include "support/scan_tasks.h"
 
 namespace cvl {
@@ -310,6 +312,79 @@ TEST_F(ScanDriver, AFolderReachedAgainByALinkIsSearchedOnceWithOneLine) {
   const std::string passedOver = fmt::format("==> liveries search passed over {}: ", loop.string());
   EXPECT_NE(text.find(passedOver + "a folder searched before, reached again by a link\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("passed over"), text.rfind("passed over")) << "one line";
+}
+
+// A walk that a failure ends early (too many open files below a deep folder, a package whose status cannot be read)
+// says so and leaves the scan due; the liveries it found are used until it has run again.
+TEST_F(ScanDriver, AWalkEndedByAFailureSaysSoAndTheScanStaysDue) {
+  const auto community = folder() / "sim" / "Community";
+  liveryFolder("sim/Community/justflight-aircraft-traffic-fleet", {"KLM One"});
+  auto deep = community / "aig-aitraffic-oci";
+  for (int level = 0; level < 30; ++level) {
+    deep /= "d";
+  }
+  fs::create_directories(deep);
+  fs::create_directories(folder() / "config" / "Corvalen");
+  gf_initParameters();  // the settings file of a start, SCAN_LIVERIES on
+  MSFS_INSTALL_PATH.value = (folder() / "sim").string();
+  const auto savedScanLiveries = [] {
+    return readFile(parametersPath()).find(R"(name="SCAN_LIVERIES" value="true")") != std::string::npos;
+  };
+
+  {
+    const test::FewOpenFiles fewFiles{8};
+    gf_scanLiveries();
+  }
+  const std::string incomplete = "Liveries scan incomplete in " + (community / "aig-aitraffic-oci").string() + ": ";
+  EXPECT_NE(log().find("==> " + incomplete + "Too many open files; it runs again at the next start\n"),
+            std::string::npos)
+      << log();
+  EXPECT_TRUE(gf_statusText().starts_with(incomplete)) << gf_statusText();
+  EXPECT_TRUE(SCAN_LIVERIES.value);
+  EXPECT_TRUE(savedScanLiveries());
+  EXPECT_EQ(log().find("liveries scan ends"), std::string::npos) << "not called done";
+  EXPECT_EQ(writtenTitles(), (Texts{"KLM One"}));
+
+  // A package that cannot even be looked at (a link to itself) costs only itself.
+  fs::create_directory_symlink("fsltl-traffic-base", community / "fsltl-traffic-base");
+  const std::size_t logged = log().size();
+  EXPECT_NO_THROW(gf_scanLiveries());
+  const std::string unreadable = "Liveries scan incomplete in " + (community / "fsltl-traffic-base").string() + ": ";
+  EXPECT_NE(log().find("==> " + unreadable + "Too many levels of symbolic links", logged), std::string::npos) << log();
+  EXPECT_TRUE(gf_statusText().starts_with(unreadable)) << gf_statusText();
+  EXPECT_TRUE(savedScanLiveries());
+  EXPECT_EQ(writtenTitles(), (Texts{"KLM One"}));
+
+  // Finding nothing then is no sign that there are no liveries: the earlier file stays, and without one the error
+  // line names the failure.
+  fs::remove_all(community / "justflight-aircraft-traffic-fleet");
+  EXPECT_NO_THROW(gf_scanLiveries());
+  EXPECT_EQ(writtenTitles(), (Texts{"KLM One"}));
+  fs::remove(scannedLiveriesPath);
+  try {
+    gf_scanLiveries();
+    ADD_FAILURE() << "no liveries to go on with";
+  } catch (const UserErrorException& failure) {
+    EXPECT_TRUE(std::string{failure.what()}.starts_with(unreadable)) << failure.what();
+  }
+  EXPECT_TRUE(savedScanLiveries());
+}
+
+// A scan that runs again in the same process (a restart while the scan is due) is built into the livery tables of the
+// new cycle.
+TEST_F(ScanDriver, AScanThatRunsAgainAfterARestartIsBuiltIntoTheLiveryTables) {
+  LIG_AUTOMATIC.value = false;
+  lfolder0.value = liveryFolder("one", {"KLM One"}).string();
+  gf_scanLiveries();
+  gf_processScannedLiveries();
+  ASSERT_EQ(mainWindow.liveryCount.load(), 1U);
+
+  liveryFolder("one", {"KLM Two"});
+  SCAN_LIVERIES.value = true;
+  gf_scanLiveries();
+  gf_processScannedLiveries();
+  EXPECT_EQ(mainWindow.liveryCount.load(), 2U);
+  EXPECT_EQ(log().find("Processing scanned liveries skipped"), std::string::npos) << log();
 }
 
 // The sample AI package of the source tree with the sample reference data, scanned automatically and built into the

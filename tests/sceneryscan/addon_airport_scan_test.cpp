@@ -1,9 +1,5 @@
 #include "sceneryscan/addon_airport_scan.h"
 
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -23,6 +19,7 @@
 #include "sceneryscan/scan_log.h"
 #include "sceneryscan/scan_throttle.h"
 #include "sceneryscan/tblo_archive.h"
+#include "support/few_open_files.h"
 #include "support/other_users_file.h"
 #include "support/scan_tasks.h"
 #include "support/unwritable_folders.h"
@@ -31,26 +28,6 @@ namespace cvl::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Lets the process open only a few files more than it holds, so that a walk deeper than that meets "too many open
-// files"; the limit goes back when it ends.
-class FewOpenFiles {
- public:
-  explicit FewOpenFiles(int more) {
-    getrlimit(RLIMIT_NOFILE, &saved_);
-    const int lowestFree = ::open("/dev/null", O_RDONLY);
-    ::close(lowestFree);
-    rlimit few = saved_;
-    few.rlim_cur = static_cast<rlim_t>(lowestFree + more);
-    setrlimit(RLIMIT_NOFILE, &few);
-  }
-  ~FewOpenFiles() { setrlimit(RLIMIT_NOFILE, &saved_); }
-  FewOpenFiles(const FewOpenFiles&) = delete;
-  FewOpenFiles& operator=(const FewOpenFiles&) = delete;
-
- private:
-  rlimit saved_{};
-};
 
 class AddonAirportScanTest : public SceneryScanTest {
  protected:
@@ -431,6 +408,55 @@ TEST_F(AddonAirportScanTest, AWalkEndedByAFailureKeepsTheEarlierAirportsAndTheSc
   gf_scanAddonAirports();
   EXPECT_EQ(readFile("airports/my_thirdparty/EDDF.xml"), "from the previous scan");
   EXPECT_NE(log().find("==> " + incomplete, logged), std::string::npos) << log();
+  EXPECT_TRUE(SCAN_AIRPORTS.value);
+}
+
+// After a walk that a failure ended early, an earlier airport file comes back only for a package the walk did not
+// reach and that still holds the airport, and only when no package loaded later has given the airport its file: not
+// for a package since removed, nor for one the walk passed, and an airport in two packages keeps the file of the
+// package loaded last.
+TEST_F(AddonAirportScanTest, AfterAWalkEndedByAFailureOnlyAirportsOfPackagesItDidNotReachComeBack) {
+  for (const auto* name : {"pkg-1", "pkg-2", "pkg-3", "pkg-4"}) {
+    fs::create_directory(community() / name);
+  }
+  std::vector<fs::path> walkOrder;  // the order in which the walk meets the packages
+  for (const auto& entry : fs::directory_iterator(community())) {
+    walkOrder.push_back(entry.path());
+  }
+  const auto& passed = walkOrder[0];
+  const auto& deep = walkOrder[1];
+  const auto& unreached = walkOrder[2];
+  const auto& removed = walkOrder[3];
+  put(passed / "a.bgl", airportFile("EDFB"));
+  put(unreached / "a.bgl", airportFileOfGates("EDDF", 2));
+  put(unreached / "b.bgl", airportFile("LOWW"));
+  put(removed / "a.bgl", airportFile("KMCI"));
+  put(root() / "Official" / "pkg-eddf" / "a.bgl", airportFileOfGates("EDDF", 3));  // loaded before Community
+  auto chain = deep;
+  for (int level = 0; level < 30; ++level) {
+    chain /= "d";
+  }
+  fs::create_directories(chain);
+  gf_scanAddonAirports();
+  for (const auto* code : {"EDFB", "EDDF", "LOWW", "KMCI"}) {
+    ASSERT_TRUE(fs::exists(fs::path{"airports/my_thirdparty"} / (std::string{code} + ".xml"))) << code;
+  }
+
+  fs::remove_all(removed);
+  put(passed / "a.bgl", airportFile("EGLL"));  // an update of the package: it holds another airport now
+  SCAN_AIRPORTS.value = true;
+  {
+    const FewOpenFiles fewFiles{8};
+    gf_scanAddonAirports();
+  }
+
+  ASSERT_TRUE(logHas("==> Airports scan incomplete in " + community().string())) << log();
+  EXPECT_FALSE(fs::exists("airports/my_thirdparty/KMCI.xml")) << "its package was removed";
+  EXPECT_FALSE(fs::exists("airports/my_thirdparty/EDFB.xml")) << "the walk passed its package";
+  EXPECT_TRUE(fs::exists("airports/my_thirdparty/LOWW.xml")) << "the walk did not reach its package";
+  const auto eddf = readGenerated("airports/my_thirdparty/EDDF.xml");
+  ASSERT_TRUE(eddf);
+  EXPECT_EQ(eddf->ids(), (std::vector<std::string>{"g1", "g2"})) << "the package loaded last";
   EXPECT_TRUE(SCAN_AIRPORTS.value);
 }
 
