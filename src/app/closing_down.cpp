@@ -10,6 +10,9 @@
 #include "app/main_window.h"
 #include "app/run_loop.h"
 #include "app/status_line.h"
+#include "engine/aircraft_lists.h"
+#include "engine/aircraft_removal.h"
+#include "engine/engine_state.h"
 #include "engine/traffic_state.h"
 #include "foundation/constants.h"
 #include "foundation/log.h"
@@ -24,6 +27,7 @@
 #include "platform/ui/window.h"
 #include "simlink/creation_failures.h"
 #include "simlink/flight_plan_folder.h"
+#include "simlink/send_queues.h"
 #include "simlink/sim_client_thread.h"
 #include "trafficin/reader_control.h"
 #include "trafficin/realtraffic_link.h"
@@ -60,12 +64,29 @@ void lf_pauseUnlessClosed(std::chrono::milliseconds duration) {
   }
 }
 
+// The aircraft the program put into the simulator leave by its own removals, all at once rather than at the removal
+// backlog's pace; the SimClient thread sends them before it closes the link. None then stays behind, whatever the
+// simulator does with the objects of a client that is gone.
+void lf_removeAllAircraft() {
+  for (LiveAc& aircraft : liveAcs) {
+    if (aircraft.state == AcState::active || aircraft.state == AcState::adding2sim) {
+      removeAircraftFromSim(aircraft);
+    }
+  }
+  gf_removeAllStatic();
+  for (const std::uint32_t objectId : removalBacklog) {
+    gf_queueRemoval(objectId);
+  }
+  removalBacklog.clear();
+}
+
 void lf_stopThreadsAndSockets() {
   {
     const std::lock_guard lock{trafficQueueMutex};
     acceptTraffic = false;
   }
   if (simClientThread.joinable()) {
+    lf_removeAllAircraft();
     simClientThread.request_stop();
   }
   gf_stopReaders();

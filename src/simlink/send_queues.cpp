@@ -98,6 +98,13 @@ void lf_onFrame() {
   lf_sendRemovals();
 }
 
+void gf_sendRemovalsNow() {
+  const std::lock_guard lock{simConnectMutex};
+  if (!simConnectFailed) {
+    lf_sendRemovals();
+  }
+}
+
 void gf_resetSimConnectQueues() {
   gf_joinSimClientThread();
   {

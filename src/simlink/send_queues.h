@@ -64,6 +64,8 @@ void gf_queueRemoval(std::uint32_t objectId);
 // The frame handler: sends what is queued, unless another thread holds simConnectMutex (then everything waits for
 // the next frame). After a failed SimConnect call everything queued is dropped unsent. SimClient thread.
 void lf_onFrame();
+// Sends the removals queued, without waiting for a frame: the link is about to close. SimClient thread.
+void gf_sendRemovalsNow();
 
 // At the start of a run cycle, before its SimClient thread starts: room for 256 entries in the position, creation
 // and removal queues and in the lists of pending creations and added objects (entries already present stay), and

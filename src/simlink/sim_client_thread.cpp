@@ -69,6 +69,8 @@ void lf_simulatorGone() {
   gf_simNoLongerConnected();
 }
 
+// The removals the run queued as it closed reach the simulator while the link still stands: a program's aircraft
+// leave by its own removals, not only because its link to the simulator ends.
 void lf_dispatchUntilStopped(const std::stop_token& stop) {
   while (!stop.stop_requested()) {
     if (FAILED(SimConnect_CallDispatch(hSimConnect, lf_dispatch, nullptr))) {
@@ -78,6 +80,7 @@ void lf_dispatchUntilStopped(const std::stop_token& stop) {
     const auto deadline = std::chrono::steady_clock::now() + dispatchPace;
     std::this_thread::sleep_until(deadline);
   }
+  gf_sendRemovalsNow();
 }
 
 void lf_connectAndDispatch(const std::stop_token& stop) {

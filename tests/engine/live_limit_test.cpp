@@ -75,6 +75,7 @@ TEST_F(ShownEachSecond, WhenMaxLiveIsLoweredModelsThatNeverLoadGiveUpTheirPlaces
   run(lowered + 120, {{lowered, 10}});
 
   // Once the farthest have left, the ten places are the airliners': none is taken out for a model that never loads.
+  EXPECT_EQ(fewestAirliners_, 10);
   EXPECT_TRUE(faults_.empty()) << faults_.list();
 }
 

@@ -150,15 +150,35 @@ TEST_F(AiObjects, ASlowModelIsAddedOnceItHasLoadedAndOneThatNeverLoadsIsNeverAdd
   EXPECT_DOUBLE_EQ(emulator->state()["loading"][0]["loadingFor"], 3602.0);
 }
 
-TEST_F(AiObjects, CreationsStillLoadingGoWithTheirClient) {
+TEST_F(AiObjects, AClientsAircraftAndCreationsStillLoadingGoWithItAndTheStateTellsThemFromThoseItRemoved) {
   {
     const Client other;
+    for (const auto* tail : {"CVL33", "CVL34"}) {
+      ASSERT_TRUE(SUCCEEDED(SimConnect_AICreateNonATCAircraft(other.handle(), "Airliner", tail, atTheStand, 104)));
+    }
     ASSERT_TRUE(SUCCEEDED(SimConnect_AICreateNonATCAircraft(other.handle(), "Slow Livery", "CVL31", atTheStand, 104)));
     ASSERT_TRUE(
         SUCCEEDED(SimConnect_AICreateNonATCAircraft(other.handle(), "Missing Livery", "CVL32", atTheStand, 104)));
+    const auto assigned = allOf(other.dispatch(), SIMCONNECT_RECV_ID_ASSIGNED_OBJECT_ID);
+    ASSERT_EQ(assigned.size(), 2u);
+    ASSERT_TRUE(SUCCEEDED(SimConnect_AIRemoveObject(
+        other.handle(), assigned[0].record<SIMCONNECT_RECV_ASSIGNED_OBJECT_ID>().dwObjectID, 105)));
     EXPECT_EQ(emulator->state()["loading"].size(), 2u);
+    EXPECT_EQ(emulator->state()["clients"][1]["removedObjects"], 1);
   }
-  EXPECT_TRUE(emulator->state()["loading"].empty());
+  const auto state = emulator->state();
+  EXPECT_TRUE(state["loading"].empty());
+  EXPECT_TRUE(state["objects"].empty());
+  ASSERT_EQ(state["closedLinks"].size(), 1u);
+  const auto& closed = state["closedLinks"][0];
+  EXPECT_EQ(closed["name"], "Corvalen");
+  EXPECT_EQ(closed["removedObjects"], 1);
+  ASSERT_EQ(closed["droppedObjects"].size(), 1u);
+  EXPECT_EQ(closed["droppedObjects"][0]["tail"], "CVL34");
+  EXPECT_EQ(closed["droppedObjects"][0]["title"], "Airliner");
+  EXPECT_EQ(closed["droppedCreations"], nlohmann::json::parse(R"([{"title": "Slow Livery", "tail": "CVL31"},
+                                                                   {"title": "Missing Livery", "tail": "CVL32"}])"));
+  client.dispatch();
   emulator->runFrame(5);
   EXPECT_TRUE(client.dispatch().empty());
   EXPECT_TRUE(emulator->state()["objects"].empty());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -8,8 +9,10 @@
 
 #include "simconnect/frame_queue.h"
 #include "simemu/datums.h"
+#include "simemu/sim_object.h"
 
-// What the emulated simulator keeps of one connected client: where its messages go and what it declared.
+// What the emulated simulator keeps of one connected client (where its messages go and what it declared), and of one
+// whose link has closed.
 namespace cvl::simemu {
 
 struct NotificationGroup {
@@ -33,7 +36,17 @@ struct EmulatorClient {
   std::map<std::uint32_t, std::string> mappedEvents;  // client event id: simulator event name
   std::map<std::uint32_t, NotificationGroup> groups;
   std::map<std::uint32_t, PeriodicRequest> periodicRequests;  // by request id
+  std::size_t removedObjects = 0;                             // AI objects it removed
   bool closing = false;
+};
+
+// A client whose link has closed: how many objects it removed itself, and what the simulator took away with it.
+struct ClosedLink {
+  std::uint32_t clientId = 0;
+  std::string clientName;
+  std::size_t removedObjects = 0;
+  std::vector<SimObject> droppedObjects;
+  std::vector<SimObject> droppedCreations;  // still loading
 };
 
 }  // namespace cvl::simemu

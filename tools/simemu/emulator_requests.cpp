@@ -203,6 +203,7 @@ void SimEmulator::on(EmulatorClient& client, std::uint32_t packetId, const Creat
 void SimEmulator::on(EmulatorClient& client, std::uint32_t packetId, const RemoveObjectRequest& request) {
   if (aiObjectOrRefusal(client, packetId, request.objectId, 1) != nullptr) {
     removeObject(request.objectId);
+    ++client.removedObjects;
   }
 }
 

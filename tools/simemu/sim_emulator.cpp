@@ -88,14 +88,28 @@ void SimEmulator::disconnect(std::uint32_t clientId) {
   }
 }
 
-// The simulator takes away the AI aircraft of a client that goes, and those it was still loading.
+// The simulator takes away the AI aircraft of a client that goes, and those it was still loading; the state tells
+// which they were, so that a client that removes its aircraft before it closes can be told from one that leaves them.
 void SimEmulator::dropClient(std::uint32_t clientId) {
-  clients_.at(clientId).outbox->close();
+  auto& client = clients_.at(clientId);
+  client.outbox->close();
+  ClosedLink closed;
+  closed.clientId = clientId;
+  closed.clientName = client.name;
+  closed.removedObjects = client.removedObjects;
   clients_.erase(clientId);
+  for (const auto& creation : loading_) {
+    if (creation.clientId == clientId) {
+      closed.droppedCreations.push_back(creation.aircraft);
+    }
+  }
   std::erase_if(loading_, [clientId](const Loading& creation) { return creation.clientId == clientId; });
   for (const auto objectId : world_.objectsOf(clientId)) {
-    removeObject(objectId);
+    if (auto dropped = removeObject(objectId)) {
+      closed.droppedObjects.push_back(std::move(*dropped));
+    }
   }
+  closedLinks_.push_back(std::move(closed));
 }
 
 void SimEmulator::runFrame(double seconds) {
@@ -222,10 +236,12 @@ void SimEmulator::notifyObject(const std::string& systemEvent, const SimObject& 
   });
 }
 
-void SimEmulator::removeObject(std::uint32_t objectId) {
-  if (const auto removed = world_.remove(objectId)) {
+std::optional<SimObject> SimEmulator::removeObject(std::uint32_t objectId) {
+  auto removed = world_.remove(objectId);
+  if (removed) {
     notifyObject("ObjectRemoved", *removed);
   }
+  return removed;
 }
 
 void SimEmulator::sendException(EmulatorClient& client, SIMCONNECT_EXCEPTION code, std::uint32_t packetId,

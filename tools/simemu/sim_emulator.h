@@ -80,7 +80,9 @@ class SimEmulator : public simconnect::InProcessSimulator, public std::enable_sh
 
   // The whole state: {"sim", "version", "paused", "flightFile", "unixTime", "clients": [...], "user": {...},
   // "objects": [{"id", "title", "tail", "lat", "lon", "alt", "heading", "onGround", "lights", "lastEvents", ...}],
-  // "loading": [{"title", "tail", "createdBy", "loadingFor" and "loadsIn" (seconds; null when never)}]}.
+  // "loading": [{"title", "tail", "createdBy", "loadingFor" and "loadsIn" (seconds; null when never)}],
+  // "closedLinks": [{"client", "name", "removedObjects", "droppedObjects": [{"id", "title", "tail"}],
+  // "droppedCreations": [{"title", "tail"}]}]}.
   nlohmann::json state() const;
 
  private:
@@ -130,7 +132,7 @@ class SimEmulator : public simconnect::InProcessSimulator, public std::enable_sh
   template <class Build>
   void notify(const std::string& systemEvent, Build message);
   void notifyObject(const std::string& systemEvent, const SimObject& object);
-  void removeObject(std::uint32_t objectId);
+  std::optional<SimObject> removeObject(std::uint32_t objectId);
   // The object appears once its model has loaded: the client then gets its id, and the subscribers ObjectAdded.
   void startLoading(EmulatorClient& client, std::uint32_t requestId, SimObject aircraft);
   void addLoaded(EmulatorClient& client, std::uint32_t requestId, SimObject aircraft);
@@ -143,7 +145,8 @@ class SimEmulator : public simconnect::InProcessSimulator, public std::enable_sh
   const ModelLoads modelLoads_;
   World world_;
   std::map<std::uint32_t, EmulatorClient> clients_;
-  std::vector<Loading> loading_;  // in the order they were created
+  std::vector<Loading> loading_;         // in the order they were created
+  std::vector<ClosedLink> closedLinks_;  // in the order they closed
   std::uint32_t lastClientId_ = 0;
   double runningSeconds_ = 0;
   bool accepting_ = true;

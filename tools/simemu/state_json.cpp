@@ -81,7 +81,30 @@ json clientJson(const EmulatorClient& client) {
                               [](const NotificationGroup& group) {
                                 return json{{"priority", group.priority}, {"events", group.events}};
                               })},
-          {"periodicRequests", periodic}};
+          {"periodicRequests", periodic},
+          {"removedObjects", client.removedObjects}};
+}
+
+json titleAndTail(const SimObject& object) {
+  return {{"title", object.title}, {"tail", object.tail}};
+}
+
+json closedLinkJson(const ClosedLink& closed) {
+  json droppedObjects = json::array();
+  for (const auto& object : closed.droppedObjects) {
+    auto entry = titleAndTail(object);
+    entry["id"] = object.id;
+    droppedObjects.push_back(std::move(entry));
+  }
+  json droppedCreations = json::array();
+  for (const auto& creation : closed.droppedCreations) {
+    droppedCreations.push_back(titleAndTail(creation));
+  }
+  return {{"client", closed.clientId},
+          {"name", closed.clientName},
+          {"removedObjects", closed.removedObjects},
+          {"droppedObjects", droppedObjects},
+          {"droppedCreations", droppedCreations}};
 }
 
 }  // namespace
@@ -109,6 +132,10 @@ nlohmann::json SimEmulator::state() const {
   for (const auto& [id, client] : clients_) {
     clients.push_back(clientJson(client));
   }
+  json closedLinks = json::array();
+  for (const auto& closed : closedLinks_) {
+    closedLinks.push_back(closedLinkJson(closed));
+  }
   const auto& v = identity_.version;
   return {{"sim", identity_.applicationName},
           {"version", fmt::format("{}.{}.{}.{}", v[0], v[1], v[2], v[3])},
@@ -118,7 +145,8 @@ nlohmann::json SimEmulator::state() const {
           {"clients", clients},
           {"user", objectJson(world_.user(), world)},
           {"objects", objects},
-          {"loading", loading}};
+          {"loading", loading},
+          {"closedLinks", closedLinks}};
 }
 
 }  // namespace cvl::simemu
