@@ -7,11 +7,13 @@
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "app/controls.h"
 #include "app/entry_point.h"
 #include "app/exit_reasons.h"
 #include "app/main_window.h"
+#include "app/other_users_files.h"
 #include "app/run_loop.h"
 #include "app/shell_helpers.h"
 #include "app/sim_choice.h"
@@ -242,11 +244,14 @@ void lf_stripCommunitySuffix(StringParameter& installPath) {
 void lf_prepareFolders() {
   gf_requireSearchableFolder(inputFolder);
   gf_removeUpdateLeftovers();
-  for (const fs::path* folder :
-       {&outputFolder, &outputInfoFolder, &outputErrorsFolder, &airportsFolder, &learnedFolder, &learnedStockFolder,
-        &learnedSimaddonFolder, &learnedThirdpartyFolder, &mySimAddonFolder, &myThirdPartyFolder, &myRegcodesFolder}) {
-    lf_createFolderWhenMissing(*folder);
+  const std::vector<fs::path> dataFolders{inputFolder,        outputFolder,          outputInfoFolder,
+                                          outputErrorsFolder, airportsFolder,        learnedFolder,
+                                          learnedStockFolder, learnedSimaddonFolder, learnedThirdpartyFolder,
+                                          mySimAddonFolder,   myThirdPartyFolder,    myRegcodesFolder};
+  for (const auto& folder : dataFolders) {
+    lf_createFolderWhenMissing(folder);
   }
+  gf_tellFilesOfAnotherUser(dataFolders);
   gf_giveBackFoldersSetAside();
   lf_removeWhenPresent(inputFolder / "AIG-regcodes0.xml");
   lf_removeWhenPresent(inputFolder / "AIG-regcodes00.xml");

@@ -16,6 +16,7 @@
 #include "foundation/constants.h"
 #include "foundation/log.h"
 #include "foundation/strings.h"
+#include "foundation/write_rights.h"
 
 namespace cvl {
 namespace {
@@ -177,23 +178,11 @@ bool lf_isOutOfRoom(std::error_code error) {
   return error == std::errc::no_space_on_device || error.value() == EDQUOT;
 }
 
-// Whether the system refuses this user the writing of the file (as one left by a start with sudo, owned by root). An
-// open for writing that changes nothing asks the system itself, whatever capabilities or access lists decide; not
-// blocking, so that a named pipe does not wait for a reader.
-bool lf_mayNotWrite(const std::filesystem::path& path) {
-  const int file = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-  if (file < 0) {
-    return errno == EACCES;
-  }
-  ::close(file);
-  return false;
-}
-
 // A file about to be emptied becomes the generation itself where this user could not empty it, or where no copy of it
 // finds room: a rename needs neither room nor any right to the file, only the folder's.
 void lf_copyElseRenameWhenFullOrNotOwn(const std::filesystem::path& source, const std::filesystem::path& target,
                                        std::error_code& error) {
-  if (lf_mayNotWrite(source)) {
+  if (gf_mayNotWrite(source)) {
     std::filesystem::rename(source, target, error);
     return;
   }

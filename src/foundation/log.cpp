@@ -18,6 +18,7 @@
 #include "foundation/text_encoding.h"
 #include "foundation/timekeeping.h"
 #include "foundation/version.h"
+#include "foundation/write_rights.h"
 
 namespace cvl {
 namespace {
@@ -25,6 +26,8 @@ namespace {
 constexpr std::string_view logFileName = "Log.txt";
 constexpr std::string_view flagPrefix = "==> ";
 constexpr std::string_view indentPrefix = "          ";
+
+bool anotherUsersLogSetAside = false;
 
 // Every write and flush of the stream happens under this lock. It is not recursive: no writer may log while holding it.
 std::mutex logMutex;
@@ -108,6 +111,8 @@ void writeLine(std::string_view prefix, std::string_view text, bool flush) {
 void gf_openLog() {
   const std::filesystem::path path{logFileName};
   gf_closeLog();
+  // Where this user may not write it, it can only have been set aside once this start's log is open.
+  anotherUsersLogSetAside = gf_mayNotWrite(path);
   // The previous start's log is emptied only once it is safe in Log0.txt; where it cannot be kept, this start's lines
   // follow it.
   const bool previousKept = gf_keepUpto3GenerationsBeforeEmptying(path);
@@ -125,6 +130,10 @@ void gf_openLog() {
   std::call_once(exitHandler, [] { std::atexit(flushAtExit); });
   gf_log(fmt::format("{} (utc) {} version {} for {}", gf_timeText(gf_systemNow()), programName,
                      programVersion.toString(), "MSFS 2020/2024"));
+}
+
+bool gf_logOfAnotherUserSetAside() {
+  return anotherUsersLogSetAside;
 }
 
 void gf_closeLog() {

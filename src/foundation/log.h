@@ -16,6 +16,9 @@ namespace cvl {
 // std::runtime_error "Failed to write file Log.txt (reason)" when the file can be neither created nor written on, as in
 // a program folder this user may not write.
 void gf_openLog();
+// Whether the last gf_openLog found a Log.txt this user may not write (another user's, left by a start with sudo) and
+// set it aside as Log0.txt.
+bool gf_logOfAnotherUserSetAside();
 // Writes out and closes Log.txt; lines written afterwards are dropped until it is opened again.
 void gf_closeLog();
 

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 
 #include "app/status_line.h"
 #include "foundation/text_encoding.h"
@@ -93,27 +95,36 @@ void lf_readCharsetLines(Charset charset, std::istream& stream, std::vector<std:
   }
 }
 
+// The system's reason for a failure of a file stream, which leaves it in errno; an input/output error where it left
+// none.
+std::error_code lf_streamFailure() {
+  return errno != 0 ? std::error_code{errno, std::generic_category()} : std::make_error_code(std::errc::io_error);
+}
+
 // Writes through a temporary file beside the target, so that a failed write never leaves a cut-off file behind.
-bool lf_replaceFile(const std::filesystem::path& path, const std::function<void(std::ostream&)>& write) {
+bool lf_replaceFile(const std::filesystem::path& path, const std::function<void(std::ostream&)>& write,
+                    std::error_code& failure) {
   static std::atomic<unsigned> counter{0};
   std::filesystem::path temporary = path;
   temporary += fmt::format(".{}.tmp", counter++);
   std::error_code ignored;
   {
+    errno = 0;
     std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
     if (!file) {
+      failure = lf_streamFailure();
       return false;
     }
     write(file);
     file.close();
     if (!file) {
+      failure = lf_streamFailure();
       std::filesystem::remove(temporary, ignored);
       return false;
     }
   }
-  std::error_code renameError;
-  std::filesystem::rename(temporary, path, renameError);
-  if (renameError) {
+  std::filesystem::rename(temporary, path, failure);
+  if (failure) {
     std::filesystem::remove(temporary, ignored);
     return false;
   }
@@ -260,20 +271,33 @@ void lf_splitLines(std::string_view text, std::vector<std::string>& lines) {
 }
 
 bool gf_writeTextFile(std::string_view text, const std::filesystem::path& path, bool addNewline) {
-  return lf_replaceFile(path, [&](std::ostream& out) {
-    out << text;
-    if (addNewline) {
-      out << '\n';
-    }
-  });
+  std::error_code ignored;
+  return gf_writeTextFile(text, path, addNewline, ignored);
+}
+
+bool gf_writeTextFile(std::string_view text, const std::filesystem::path& path, bool addNewline,
+                      std::error_code& failure) {
+  return lf_replaceFile(
+      path,
+      [&](std::ostream& out) {
+        out << text;
+        if (addNewline) {
+          out << '\n';
+        }
+      },
+      failure);
 }
 
 bool gf_writeLines(const std::vector<std::string>& lines, const std::filesystem::path& path) {
-  return lf_replaceFile(path, [&](std::ostream& out) {
-    for (const auto& line : lines) {
-      out << line << '\n';
-    }
-  });
+  std::error_code ignored;
+  return lf_replaceFile(
+      path,
+      [&](std::ostream& out) {
+        for (const auto& line : lines) {
+          out << line << '\n';
+        }
+      },
+      ignored);
 }
 
 }  // namespace cvl

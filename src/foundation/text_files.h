@@ -6,6 +6,7 @@
 #include <istream>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 // Whole text files as lists of UTF-8 lines: the encoding of files from the simulator and add-on packages, their
@@ -55,8 +56,11 @@ void gf_readBinaryFile(std::istream& stream, std::vector<std::string>& lines, Ch
 // Appends the lines of text: a leading UTF-8 byte-order mark is dropped, a final line feed ends the last line.
 void lf_splitLines(std::string_view text, std::vector<std::string>& lines);
 
-// The writers replace the file whole (through a temporary file beside it) and return false when it cannot be written.
+// The writers replace the file whole (through a temporary file beside it) and return false when it cannot be written;
+// `failure` then holds the reason.
 bool gf_writeTextFile(std::string_view text, const std::filesystem::path& path, bool addNewline);
+bool gf_writeTextFile(std::string_view text, const std::filesystem::path& path, bool addNewline,
+                      std::error_code& failure);
 bool gf_writeLines(const std::vector<std::string>& lines, const std::filesystem::path& path);
 
 }  // namespace cvl

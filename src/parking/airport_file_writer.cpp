@@ -163,27 +163,21 @@ bool gf_writeApfParameters(pugi::xml_node rootNode, const ApfData& apf, ApfMode 
   return complete;
 }
 
-bool gf_writeApf(const ApfData& apf, const std::filesystem::path& path, ApfMode mode, SimType sim) {
+bool gf_writeApf(const ApfData& apf, const std::filesystem::path& path, ApfMode mode, SimType sim,
+                 std::error_code& failure) {
   pugi::xml_document document;
   FileMeta meta;
   meta.version = programVersion.toString();
   meta.setSim(sim);
-  if (!gf_writeMeta(document, meta)) {
-    return false;
-  }
-  auto root = document.child("root");
+  auto root = gf_writeMeta(document, meta) ? document.child("root") : pugi::xml_node{};
   if (!root || !gf_writeApfParameters(root, apf, mode) || !lf_appendStands(root, apf, mode)) {
+    failure = std::make_error_code(std::errc::not_enough_memory);  // a node fails only for want of memory
     return false;
   }
-  std::error_code error;
   if (path.has_parent_path()) {
-    std::filesystem::create_directories(path.parent_path(), error);
+    std::filesystem::create_directories(path.parent_path(), failure);
   }
-  if (error) {
-    gf_logFlagged(fmt::format("could not create the folder of {}: {}", path.string(), error.message()));
-    return false;
-  }
-  return gf_saveXmlFile(document, path);
+  return !failure && gf_saveXmlFile(document, path, failure);
 }
 
 }  // namespace cvl

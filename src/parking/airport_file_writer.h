@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <pugixml.hpp>
+#include <system_error>
 
 #include "foundation/file_meta.h"
 #include "parking/apf_data.h"
@@ -14,9 +15,11 @@ enum class ApfMode : int {
   full = 1,     // every stand with all its attributes and no options
 };
 
-// Writes the file with the program's header for that simulator. False when the header, a node or a parameter cannot
-// be made, or when the file cannot be saved (a file already there then stays as it was).
-bool gf_writeApf(const ApfData& apf, const std::filesystem::path& path, ApfMode mode, SimType sim);
+// Writes the file with the program's header for that simulator, making its folder when missing. False when the
+// header, a node or a parameter cannot be made, or when the folder or the file cannot be written (a file already there
+// then stays as it was); `failure` then holds the reason.
+bool gf_writeApf(const ApfData& apf, const std::filesystem::path& path, ApfMode mode, SimType sim,
+                 std::error_code& failure);
 
 // Appends the parameters block to the root node. A learned file of a handmade park airport also carries its altitude
 // and quality factors, and every learned file the static-parking settings in force.

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <exception>
 #include <string_view>
+#include <system_error>
 
 #include "app/sim_choice.h"
 #include "app/status_line.h"
@@ -14,6 +15,7 @@
 #include "foundation/log.h"
 #include "foundation/settings_file.h"
 #include "foundation/strings.h"
+#include "foundation/throttled_log.h"
 #include "foundation/timekeeping.h"
 #include "foundation/utilities.h"
 #include "foundation/version.h"
@@ -212,6 +214,21 @@ bool lf_mustBeLeftAlone(const std::filesystem::path& path) {
   return false;
 }
 
+// Every park airport left saves its learned file: where they keep failing for one reason (a folder of another user's,
+// a full disk), the first failure says why, and the others only that the visit is lost.
+LineOnChange saveFailures;
+
+void lf_tellNotSaved(const std::filesystem::path& path, const std::error_code& failure) {
+  const std::string notSaved = fmt::format("saving '{}' did not succeed", gf_pathShown(path));
+  if (!saveFailures.changed(failure.message())) {
+    gf_log(fmt::format("{} {}", gf_utcNowHms(), notSaved));
+    return;
+  }
+  const std::string withReason = fmt::format("{} ({})", notSaved, failure.message());
+  gf_logFlagged(fmt::format("{} {}", gf_utcNowHms(), withReason));
+  gf_setStatusLine(withReason, false);
+}
+
 }  // namespace
 
 std::filesystem::path lf_learnedFolderOf(const std::string& publisher) {
@@ -329,11 +346,13 @@ void gf_saveLearnedApf() {
     apf.Qf_real = factors.Qf_real;
     apf.Qf_soft = factors.Qf_soft;
   }
-  if (gf_writeApf(apf, path, ApfMode::learned, currentSimType)) {
+  std::error_code failure;
+  if (gf_writeApf(apf, path, ApfMode::learned, currentSimType, failure)) {
+    saveFailures.forget();
     gf_log(fmt::format("{}{} '{}' saved with {} update{}", gf_utcNowHms(), apfHandmade ? " handmade" : "",
-                       path.string(), learnedUpdates, gf_pluralSInt(learnedUpdates)));
+                       gf_pathShown(path), learnedUpdates, gf_pluralSInt(learnedUpdates)));
   } else {
-    gf_log(fmt::format("{} saving '{}' did not succeed", gf_utcNowHms(), path.string()));
+    lf_tellNotSaved(path, failure);
   }
   learnedUpdates = 0;
 }

@@ -50,7 +50,8 @@ bool lf_readLearnedParkPos(pugi::xml_node node, ParkPos& stand, bool readOptions
 
 // Writes the park airport's learned file from its stands, unless it is a handmade file that could not be read whole or
 // one that still cannot be kept as a generation, and resets learnedUpdates. Never throws: a failure is logged and
-// leaves the file already there as it was.
+// leaves the file already there as it was. Its reason goes to Log.txt and the status line when it differs from the
+// last one, or a save worked since.
 void gf_saveLearnedApf();
 
 }  // namespace cvl

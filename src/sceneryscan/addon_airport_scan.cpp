@@ -7,6 +7,7 @@
 #include <chrono>
 #include <deque>
 #include <future>
+#include <iterator>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -35,6 +36,7 @@
 #include "sceneryscan/scan_log.h"
 #include "sceneryscan/scan_throttle.h"
 #include "sceneryscan/tblo_archive.h"
+#include "sceneryscan/unwritten_airport_files.h"
 
 namespace cvl {
 namespace {
@@ -287,10 +289,12 @@ AirportScanOutcome lf_scanAllFolders(const std::vector<std::filesystem::path>& f
   }
   tbloReady = 0;
   addonScanSucceeded = false;
+  lf_forgetUnwrittenAirportFiles();
   lf_reserveScanLog();
   auto unfinished = lf_scanFolders(folders);
   // No task may still write airport files or scan-log lines once they are collected.
   lf_waitForTasksLeftAtWork();
+  std::ranges::move(lf_takeUnwrittenAirportFiles(), std::back_inserter(unfinished));
   lf_writeScanLog();
   gf_clearStatusLine();
   if (gf_stopping()) {
@@ -306,28 +310,44 @@ AirportScanOutcome lf_scanAllFolders(const std::vector<std::filesystem::path>& f
 
 namespace {
 
-// Sets aside the folders the scan fills. When one of them cannot be (a file in it the user may not read, which the log
-// names, a folder he may not write, no room for the copy), those set aside before it are given back and the scan does
-// not run: it stays due, and the status line says so until the run starts.
+void lf_tellScanSkipped(const std::filesystem::path& folder, const std::filesystem::filesystem_error& failure) {
+  const std::string skipped =
+      fmt::format("Airports scan skipped, {} left as it was ({})", gf_pathShown(folder), failure.code().message());
+  if (gf_holdStatusNotice(folder.string(), skipped)) {
+    gf_logFlagged(skipped);
+  }
+}
+
+// Sets aside the folders the scan fills, then makes sure it may write its scan log. When one of them cannot be (a
+// folder the user may not write, even an empty one, a file in it he may not read, which the log names, no room for
+// the copy), those set aside before it are given back and the scan does not run: it stays due, and the status line
+// says so until the run starts.
 bool lf_setAsideFoldersToFill(const std::vector<std::filesystem::path>& filled) {
   for (auto folder = filled.begin(); folder != filled.end(); ++folder) {
     try {
       gf_setFolderAside(*folder);
     } catch (const std::filesystem::filesystem_error& failure) {
-      const std::string skipped =
-          fmt::format("Airports scan skipped, {} left as it was ({})", gf_pathShown(*folder), failure.code().message());
-      if (gf_holdStatusNotice(folder->string(), skipped)) {
-        gf_logFlagged(skipped);
-      }
+      lf_tellScanSkipped(*folder, failure);
       std::for_each(filled.begin(), folder, gf_tryRestoreFolder);
       return false;
     }
+  }
+  const auto scanLogFolder = airportsScanLogPath.parent_path();
+  try {
+    gf_createFolder(scanLogFolder);
+    gf_requireWritableFolder(scanLogFolder);
+  } catch (const std::filesystem::filesystem_error& failure) {
+    lf_tellScanSkipped(scanLogFolder, failure);
+    std::for_each(filled.begin(), filled.end(), gf_tryRestoreFolder);
+    return false;
   }
   return true;
 }
 
 constexpr std::string_view earlierAirportsKept =
-    "the earlier airports of the packages it did not reach are kept, and it runs again at the next start";
+    "the earlier airports of the packages it did not reach or whose files it could not write are kept, and it runs "
+    "again "
+    "at the next start";
 
 // A walk that a failure ended early did not reach every package: the earlier scan's files of the airports of those
 // packages stay, and the scan stays due.

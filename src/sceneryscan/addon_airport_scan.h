@@ -15,10 +15,11 @@ namespace cvl {
 
 // Worker thread, at start-up while SCAN_AIRPORTS is on. A stop ends the walk at the next entry and every wait for a
 // task; the scan then stays due and the airport folders it fills are given back as they were (at the next start when
-// one of its tasks is still at work). When one of those folders cannot be set aside, the scan does not run, stays due
-// and says why on the status line; it never throws for it. A walk that a failure ended early leaves the earlier scan's
-// files of the airports of packages it did not reach (kept_airports.h), and the scan stays due, saying so on the
-// status line.
+// one of its tasks is still at work). When one of those folders, or that of the scan log, cannot be written (even an
+// empty one) or set aside, the scan does not run, stays due and says why on the status line; it never throws for it. A
+// walk that a failure ended early leaves the earlier scan's files of the airports of packages it did not reach
+// (kept_airports.h), an airport file it could not write leaves the earlier file of that airport, and the scan stays
+// due, saying so on the status line.
 void gf_scanAddonAirports();
 
 struct AirportScanOutcome {
@@ -26,8 +27,9 @@ struct AirportScanOutcome {
   std::vector<UnfinishedWalk> unfinished;
 };
 
-// Scans the folders, writes the scan log and prepares the offline-learning archive. A scan with an unfinished walk is
-// not logged as successful. Every task of the scan has ended when it returns, unless a stop ended the wait.
+// Scans the folders, writes the scan log and prepares the offline-learning archive. A scan with an unfinished walk or
+// an airport file it could not write is not logged as successful. Every task of the scan has ended when it returns,
+// unless a stop ended the wait.
 AirportScanOutcome lf_scanAllFolders(const std::vector<std::filesystem::path>& folders);
 
 // Scans each folder that exists and is a folder, the later one's airport files kept over the earlier one's; the others

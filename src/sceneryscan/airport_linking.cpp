@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cstdint>
 #include <mutex>
+#include <system_error>
 
 #include "app/sim_choice.h"
 #include "foundation/constants.h"
@@ -17,6 +18,7 @@
 #include "sceneryscan/kept_airports.h"
 #include "sceneryscan/publisher_search.h"
 #include "sceneryscan/scan_log.h"
+#include "sceneryscan/unwritten_airport_files.h"
 
 namespace cvl {
 namespace {
@@ -46,13 +48,15 @@ bool lf_writeRedirect(const std::filesystem::path& folder, const std::string& co
                       const std::filesystem::path& bglPath, std::string_view linkedLine) {
   gf_createFolder(folder);
   const auto path = folder / gf_txtPathOf(code);
+  std::error_code failure;
   const auto written =
-      lf_writeKeptAirportFile(code, bglPath, path, [&] { return gf_writeTextFile(archiveName, path, true); });
+      lf_writeKeptAirportFile(code, bglPath, path, [&] { return gf_writeTextFile(archiveName, path, true, failure); });
   switch (written) {
     case KeptAirportFile::anotherKept:
       return true;
     case KeptAirportFile::writeFailed:
-      lf_scanLog(fmt::format("{}Writing {} did not succeed", "===> ", gf_pathShown(path)));
+      lf_scanLog(fmt::format("{}Writing {} did not succeed ({})", "===> ", gf_pathShown(path), failure.message()));
+      lf_noteUnwrittenAirportFile(path, failure);
       return false;
     case KeptAirportFile::written:
       break;

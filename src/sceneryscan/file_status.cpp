@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "foundation/write_rights.h"
+
 namespace cvl {
 
 bool gf_pathExists(const std::filesystem::path& path) {
@@ -27,6 +29,12 @@ void gf_createFolder(const std::filesystem::path& folder) {
   std::filesystem::create_directories(folder, failure);
   if (failure) {
     throw std::filesystem::filesystem_error("create_directory", folder, failure);
+  }
+}
+
+void gf_requireWritableFolder(const std::filesystem::path& folder) {
+  if (const auto refusal = gf_folderWriteRefusal(folder)) {
+    throw std::filesystem::filesystem_error("write", folder, refusal);
   }
 }
 

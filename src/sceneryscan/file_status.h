@@ -15,4 +15,8 @@ std::filesystem::file_status gf_pathStatus(const std::filesystem::path& path);
 // Creates the folder and its parents when missing; a failure throws the filesystem error "create_directory".
 void gf_createFolder(const std::filesystem::path& folder);
 
+// Throws the filesystem error "write" with the system's reason when this user may not make a file in the folder, which
+// may be empty (another user's, left by a start with sudo).
+void gf_requireWritableFolder(const std::filesystem::path& folder);
+
 }  // namespace cvl

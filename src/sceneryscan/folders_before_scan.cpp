@@ -175,6 +175,7 @@ bool lf_isWholeFolder(const fs::path& setAside) {
 
 void gf_setFolderAside(const fs::path& folder) {
   gf_createFolder(folder);
+  gf_requireWritableFolder(folder);
   const auto setAside = lf_setAsidePath(folder);
   if (!gf_pathExists(setAside)) {
     lf_removeUnfinished(folder);

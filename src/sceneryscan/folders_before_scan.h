@@ -13,8 +13,9 @@ namespace cvl {
 
 // Copies the folder's files aside, then removes them from the folder. When files are still set aside from a scan that
 // never ended, they stay: they are the folder as it was before that scan, and the folder's files are that scan's. A
-// folder whose files cannot be removed is given back before the failure is thrown; one with a file the user may not
-// read is left as it is, with no copy, and the log names the file.
+// folder the user may not write, even an empty one, is left as it is; one whose files cannot be removed is given back
+// before the failure is thrown; one with a file the user may not read is left as it is, with no copy, and the log
+// names the file.
 void gf_setFolderAside(const std::filesystem::path& folder);
 
 // Gives the folder back its files as they were before the scan; the files the scan wrote into it go, and so does

@@ -41,6 +41,8 @@ std::map<std::string, KeptFile> keptFiles;
 AirportSources earlierSources;
 std::set<std::string> earlierSourcesNotReached;
 AirportSources sourcesTakenBack;
+// The airports whose file this scan could not write: their earlier files are as good as any.
+std::set<std::string> unwrittenCodes;
 
 bool lf_isBelow(const std::filesystem::path& path, const std::filesystem::path& folder) {
   const auto [folderEnd, pathAt] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
@@ -82,6 +84,7 @@ void lf_beginKeptAirports(const std::vector<std::filesystem::path>& folders) {
     earlierSourcesNotReached.insert(bglPath.native());
   }
   sourcesTakenBack.clear();
+  unwrittenCodes.clear();
 }
 
 KeptAirportFile lf_writeKeptAirportFile(const std::string& code, const std::filesystem::path& bglPath,
@@ -104,8 +107,10 @@ KeptAirportFile lf_writeKeptAirportFile(const std::string& code, const std::file
     keptFiles.erase(earlier);
   }
   if (!write()) {
+    unwrittenCodes.insert(code);
     return KeptAirportFile::writeFailed;
   }
+  unwrittenCodes.erase(code);
   keptFiles.emplace(code, std::move(candidate));
   return KeptAirportFile::written;
 }
@@ -122,7 +127,7 @@ bool lf_takeEarlierAirportBack(const std::string& code, const std::vector<Unfini
     return kept == keptFiles.end();
   }
   const auto& bglPath = earlier->second;
-  if (!lf_awaitsTheWalk(bglPath, unfinished)) {
+  if (!unwrittenCodes.contains(code) && !lf_awaitsTheWalk(bglPath, unfinished)) {
     return false;
   }
   if (kept != keptFiles.end()) {

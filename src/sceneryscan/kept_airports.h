@@ -28,9 +28,10 @@ KeptAirportFile lf_writeKeptAirportFile(const std::string& code, const std::file
 // The walk has met this BGL file: the package is not one it failed to reach. Worker thread.
 void lf_noteBglFileReached(const std::filesystem::path& bglPath);
 
-// After walks that these failures ended early, whether the earlier scan's file of the airport comes back: only when
-// the BGL file it came from is still there (or cannot be looked at), in a folder whose walk ended early, where the
-// walk did not reach it, and no package loaded later gave the airport its file in this scan. When it comes back, the
+// After walks that these failures ended early, whether the earlier scan's file of the airport comes back: when this
+// scan could not write the airport's file, or when the BGL file it came from is still there (or cannot be looked at),
+// in a folder whose walk ended early, where the walk did not reach it, and no package loaded later gave the airport
+// its file in this scan. When it comes back, the
 // file this scan gave the airport goes. An earlier file of a scan that left no record comes back when this scan gave
 // the airport no file. Worker thread, once every task of the scan has ended.
 bool lf_takeEarlierAirportBack(const std::string& code, const std::vector<UnfinishedWalk>& unfinished);

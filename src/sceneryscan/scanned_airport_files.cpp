@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <system_error>
 
 #include "app/sim_choice.h"
 #include "foundation/constants.h"
@@ -15,6 +16,7 @@
 #include "sceneryscan/kept_airports.h"
 #include "sceneryscan/publisher_search.h"
 #include "sceneryscan/scan_log.h"
+#include "sceneryscan/unwritten_airport_files.h"
 
 namespace cvl {
 namespace {
@@ -36,15 +38,17 @@ void lf_generatePositionsFile(ApfData& apf, const std::filesystem::path& bglPath
   std::sort(apf.positions.begin(), apf.positions.end(), [](const ParkPos& a, const ParkPos& b) { return a.id < b.id; });
   gf_createFolder(folder);
   const auto path = folder / fileName;
-  const auto written = lf_writeKeptAirportFile(apf.code, bglPath, path,
-                                               [&] { return gf_writeApf(apf, path, ApfMode::full, currentSimType); });
+  std::error_code failure;
+  const auto written = lf_writeKeptAirportFile(
+      apf.code, bglPath, path, [&] { return gf_writeApf(apf, path, ApfMode::full, currentSimType, failure); });
   if (written == KeptAirportFile::anotherKept) {
     return;
   }
   lf_scanLog(fmt::format("Generated {}: {} position{}{}", gf_pathShown(fileName), apf.positions.size(),
                          gf_pluralSSize(apf.positions.size()), lf_helipadPart(helipads)));
   if (written == KeptAirportFile::writeFailed) {
-    lf_scanLog(fmt::format("{}Generating {} did not succeed", "===> ", gf_pathShown(path)));
+    lf_scanLog(fmt::format("{}Generating {} did not succeed ({})", "===> ", gf_pathShown(path), failure.message()));
+    lf_noteUnwrittenAirportFile(path, failure);
     return;
   }
   addonScanSucceeded = true;

@@ -9,7 +9,8 @@
 // installation, so neither is called done.
 namespace cvl {
 
-// The folder whose walk ended early, and the failure (escaped).
+// The folder whose walk ended early, and the failure (escaped). The airport scan also reports so a folder that did not
+// take the airport files it wrote.
 struct UnfinishedWalk {
   std::filesystem::path folder;
   std::string failure;

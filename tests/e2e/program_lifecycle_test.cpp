@@ -1,5 +1,8 @@
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -10,6 +13,7 @@
 
 #include "app/shell_helpers.h"
 #include "datatool/download_site.h"
+#include "emulator_process.h"
 #include "program_process.h"
 #include "support/display_windows.h"
 #include "support/other_users_file.h"
@@ -88,6 +92,60 @@ TEST(InstalledProgram, StartsAfterAStartWithSudoAndKeepsItsLogAsTheOlderGenerati
 
   EXPECT_EQ(readFile(computer.programFile("Log0.txt")), "run with sudo\n");
   EXPECT_NE(computer.log().find("Exiting: USER CLOSED SIM\n"), std::string::npos) << computer.log();
+}
+
+// A start with sudo in the user's program folder leaves Log.txt and the folders it made (the airport folders, the
+// learned ones, output/info and more) to root, empty. The user's next start may write none of them: it says so with
+// the remedy, its airport scan names the first folder it cannot fill and stays due rather than finding no airport,
+// and the learned file of the airport at hand, which cannot be saved as the program closes, names its reason.
+TEST(InstalledProgram, AfterAStartWithSudoTheUsersStartNamesWhatItMayNotWriteAndWhy) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "a start as root and then as another user needs root";
+  }
+  const passwd* nobody = ::getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  UserComputer computer;
+  computer.keepEarlierScan();
+  fs::copy(sampleDataFolder() / "community", computer.installPath() / "Community", fs::copy_options::recursive);
+  computer.belongTo({nobody->pw_uid, nobody->pw_gid});
+  auto withSudo = computer.startProgramWithSudo({"--production"});
+  ASSERT_EQ(withSudo.waitForExit(startLimit), 0) << computer.log();
+  const auto rootsLog = computer.log();
+
+  const auto stateFile = computer.workFile("simemu-state.json");
+  auto simulator = startSampleSimulator(stateFile);
+  const std::string port = listeningPort(simulator);
+  ASSERT_FALSE(port.empty());
+  auto program = computer.startProgram({}, {{"CORVALEN_SIM_PORT", port}});
+  // The airport at hand is read once the run loop has begun; its learned file does not exist yet.
+  ASSERT_TRUE(computer.logShows("learned does not exist\n", startLimit)) << computer.log();
+  program.signal(SIGTERM);
+  EXPECT_EQ(program.waitForExit(endLimit), 0);
+
+  EXPECT_EQ(readFile(computer.programFile("Log0.txt")), rootsLog);
+  const auto log = computer.log();
+  std::string rootsFiles = "Log.txt (set aside as Log0.txt)";
+  for (const auto* folder :
+       {"output/info", "output/errors", "airports/learned", "airports/learned/stock", "airports/learned/simaddon",
+        "airports/learned/thirdparty", "airports/my_simaddon", "airports/my_thirdparty", "input/my_regcodes"}) {
+    rootsFiles += fmt::format(", {} (Permission denied)", folder);
+  }
+  const auto toldOnce = fmt::format(
+      "==> Files of another user in the program folder, which Corvalen may not write: {}; give them to your user with "
+      "sudo chown -R \"$USER\" \"{}\" (see Manual 5.1)\n",
+      rootsFiles, computer.programFolder().string());
+  const auto told = log.find(toldOnce);
+  EXPECT_NE(told, std::string::npos) << log;
+  EXPECT_EQ(log.find("==> Files of another user", told + 1), std::string::npos) << log;
+  EXPECT_NE(log.find("==> Airports scan skipped, airports/my_simaddon left as it was (Permission denied)\n"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(log.find("Scan has not found any add-on airports"), std::string::npos) << log;
+  EXPECT_NE(readFile(computer.settingsFolder() / "parameters.xml").find(R"(name="SCAN_AIRPORTS" value="true")"),
+            std::string::npos);
+  EXPECT_NE(log.find(" saving 'airports/learned/stock/EDDF.xml' did not succeed (Permission denied)\n"),
+            std::string::npos)
+      << log;
 }
 
 // The files below the folder with their contents, by their path below it.

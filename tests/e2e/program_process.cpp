@@ -1,5 +1,6 @@
 #include "program_process.h"
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,10 +41,16 @@ std::vector<char*> pointersTo(std::vector<std::string>& texts) {
   return pointers;
 }
 
+// In the child, before the exec: only calls that are safe after a fork.
+bool becomeUser(const SystemUser& user) {
+  return ::setgroups(0, nullptr) == 0 && ::setgid(user.gid) == 0 && ::setuid(user.uid) == 0;
+}
+
 }  // namespace
 
 ProgramProcess::ProgramProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
-                               const std::map<std::string, std::string>& environment) {
+                               const std::map<std::string, std::string>& environment,
+                               const std::optional<SystemUser>& user) {
   std::vector<std::string> argvTexts{"./corvalen"};
   argvTexts.insert(argvTexts.end(), arguments.begin(), arguments.end());
   std::vector<std::string> envTexts = mergedEnvironment(environment);
@@ -56,7 +63,7 @@ ProgramProcess::ProgramProcess(const std::filesystem::path& folder, const std::v
     throw std::runtime_error(std::string{"fork failed: "} + std::strerror(errno));
   }
   if (pid_ == 0) {
-    if (::chdir(folderText.c_str()) == 0) {
+    if (::chdir(folderText.c_str()) == 0 && (!user || becomeUser(*user))) {
       keepFileRightsGivenUpAcrossExec();
       ::execve("./corvalen", argv.data(), envp.data());
     }

@@ -12,12 +12,19 @@
 
 namespace cvl::test {
 
-// The program started as a process of its own in a folder, with the test's environment plus some variables. A process
-// still running when the object goes is killed.
+// A user of the system, by the ids a process runs under.
+struct SystemUser {
+  uid_t uid = 0;
+  gid_t gid = 0;
+};
+
+// The program started as a process of its own in a folder, with the test's environment plus some variables; by a test
+// run as root, as another user when one is given. A process still running when the object goes is killed.
 class ProgramProcess {
  public:
   ProgramProcess(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
-                 const std::map<std::string, std::string>& environment);
+                 const std::map<std::string, std::string>& environment,
+                 const std::optional<SystemUser>& user = std::nullopt);
   ~ProgramProcess();
   ProgramProcess(const ProgramProcess&) = delete;
   ProgramProcess& operator=(const ProgramProcess&) = delete;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +27,12 @@ class UserComputer {
   ProgramProcess startProgram(const std::vector<std::string>& arguments = {},
                               const std::map<std::string, std::string>& environment = {}) const;
 
+  // For a test run as root: the user's folders become the user's, who starts the program from then on.
+  void belongTo(const SystemUser& user);
+  // The program started by root as sudo starts it: in the user's program folder, with root's own settings folder
+  // (sudo gives root its own home and no XDG folders of the user's), which holds the user's settings.
+  ProgramProcess startProgramWithSudo(const std::vector<std::string>& arguments = {}) const;
+
   // The traffic service counts as installed: the program then listens for it on its port.
   void installTrafficService() const;
   // What the livery scan of an earlier run left, for a start-up that ends before its own scan.
@@ -42,8 +49,11 @@ class UserComputer {
   bool logShows(std::string_view text, std::chrono::seconds limit) const;
 
  private:
+  std::map<std::string, std::string> environmentWith(const std::map<std::string, std::string>& more) const;
+
   TempFolder program_;
   TempFolder users_;
+  std::optional<SystemUser> user_;
 };
 
 }  // namespace cvl::test

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <pugixml.hpp>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "airport_files_fixture.h"
@@ -114,7 +115,8 @@ class AirportFileWriting : public AirportFiles {
     return test::wednesdayOption(id, hours, reg);
   }
   static pugi::xml_document written(const ApfData& apf, ApfMode mode) {
-    EXPECT_TRUE(gf_writeApf(apf, "out/EDDF.xml", mode, SimType::msfs2024));
+    std::error_code failure;
+    EXPECT_TRUE(gf_writeApf(apf, "out/EDDF.xml", mode, SimType::msfs2024, failure)) << failure.message();
     pugi::xml_document document;
     EXPECT_TRUE(document.load_file("out/EDDF.xml"));
     return document;
@@ -193,9 +195,11 @@ TEST_F(AirportFileWriting, ALearnedFileCarriesCorrectionsOptionsAndSettings) {
   EXPECT_NE(logText().find("==> bit set problem: G-EMPT  BAW A320"), std::string::npos);
 }
 
-TEST_F(AirportFileWriting, AFileThatCannotBeWrittenIsReported) {
+TEST_F(AirportFileWriting, AFileThatCannotBeWrittenIsReportedWithTheReason) {
   test::writeFile("blocked", "not a folder");
-  EXPECT_FALSE(gf_writeApf(ApfData{}, "blocked/EDDF.xml", ApfMode::full, SimType::msfs2020));
+  std::error_code failure;
+  EXPECT_FALSE(gf_writeApf(ApfData{}, "blocked/EDDF.xml", ApfMode::full, SimType::msfs2020, failure));
+  EXPECT_EQ(failure, std::errc::not_a_directory) << failure.message();
 }
 
 }  // namespace

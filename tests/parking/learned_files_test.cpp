@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "airport_files_fixture.h"
+#include "app/status_line.h"
 #include "parking/quality_factors.h"
 #include "support/unwritable_folders.h"
 
@@ -243,6 +244,42 @@ TEST_F(LearnedFiles, SavingKeepsOnlyWhatTheAirportFileDoesNotHold) {
   lf_readLearned(saved, parkAirportFile, again, handmade);
   EXPECT_EQ(again[1].options.size(), 1U);
   EXPECT_EQ(again[0].options.size(), 1U);
+}
+
+// Every park airport the user leaves saves its learned file. One that cannot be saved (its folder another user's, a
+// full disk) names its reason in Log.txt and on the status line once, and again when the reason comes back after a
+// save that worked; every visit lost still has its line.
+TEST_F(LearnedFiles, AFileThatCannotBeSavedNamesItsReasonOncePerReason) {
+  parkAirportFile = ParkAirportFile{"Frankfurt", "stock", 364};
+  parkPositions = airportStands();
+  const std::string notSaved = "saving 'airports/learned/stock/EDDF.xml' did not succeed";
+  const auto count = [](const std::string& text, const std::string& part) {
+    std::size_t found = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+      ++found;
+    }
+    return found;
+  };
+  for (int round = 0; round < 2; ++round) {
+    {
+      const test::ReadOnlyFolder readOnly{learnedStockFolder};
+      if (!readOnly.available()) {
+        GTEST_SKIP() << "no way to make a folder read-only here";
+      }
+      const std::string withReason = notSaved + " (" + readOnly.reason() + ")";
+      const std::size_t logged = logText().size();
+      gf_saveLearnedApf();
+      gf_saveLearnedApf();
+      const std::string log = logText().substr(logged);
+      EXPECT_EQ(count(log, "==> "), 1U) << log;
+      EXPECT_EQ(count(log, withReason + "\n"), 1U) << log;
+      EXPECT_EQ(count(log, notSaved + "\n"), 1U) << log;
+      EXPECT_EQ(gf_statusText(), withReason);
+      mainWindow.resetDisplayValues();
+    }
+    gf_saveLearnedApf();
+    EXPECT_TRUE(std::filesystem::exists(path_));
+  }
 }
 
 // The stand search sets aside (id 0) the options of aircraft it finds already present until the next adjustment.

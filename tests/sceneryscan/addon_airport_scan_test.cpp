@@ -1,5 +1,7 @@
 #include "sceneryscan/addon_airport_scan.h"
 
+#include <gmock/gmock.h>
+
 #include <chrono>
 #include <filesystem>
 #include <future>
@@ -323,6 +325,40 @@ TEST_F(AddonAirportScanTest, AFolderThatCannotBeSetAsideSkipsTheScanAndLeavesEve
   gf_scanAddonAirports();
   EXPECT_FALSE(SCAN_AIRPORTS.value);
   EXPECT_TRUE(fs::exists("airports/my_thirdparty/EDFB.xml"));
+}
+
+// A start with sudo leaves the folders it made to root, empty: no file in them tells that the user may not write
+// them, and the scan must not take what it cannot write for airports it did not find. Nor must a file it could not
+// write (here a folder holds the name) pass for one.
+TEST_F(AddonAirportScanTest, AFolderOrFileTheScanCannotWriteKeepsItDueAndIsNamedWithItsReason) {
+  put(community() / "pkg" / "a.bgl", airportFile("EDFB"));
+  const auto expectDueAndNamed = [this](const std::string& named) {
+    EXPECT_TRUE(SCAN_AIRPORTS.value);
+    EXPECT_FALSE(logHas("Scan has not found any add-on airports")) << log();
+    EXPECT_FALSE(logHas("Airports scan successful")) << log();
+    EXPECT_TRUE(logHas("==> " + named)) << log();
+    EXPECT_TRUE(gf_statusText().starts_with(named)) << gf_statusText();
+    EXPECT_THAT(filesIn("airports"), testing::UnorderedElementsAre("my_simaddon", "my_thirdparty"));
+    mainWindow.resetDisplayValues();
+  };
+  // The scan log's folder is one the scan fills as well.
+  for (const std::string folder : {"airports/my_thirdparty", "output/info"}) {
+    SCOPED_TRACE("an empty " + folder + " of another user's");
+    fs::create_directories(folder);
+    const OtherUsersFile rootsFolder{folder, fs::perms::others_read | fs::perms::others_exec};
+    if (rootsFolder.available()) {
+      gf_scanAddonAirports();
+      expectDueAndNamed("Airports scan skipped, " + folder + " left as it was (Permission denied)");
+      EXPECT_TRUE(fs::is_empty("airports/my_thirdparty"));
+    }
+  }
+  {
+    SCOPED_TRACE("a file that cannot be written");
+    fs::create_directories("airports/my_thirdparty/EDFB.xml");
+    gf_scanAddonAirports();
+    expectDueAndNamed(
+        "Airports scan incomplete in airports/my_thirdparty: EDFB.xml could not be written (Is a directory)");
+  }
 }
 
 TEST_F(AddonAirportScanTest, TheSampleCommunityIsLinkedGeneratedAndArchived) {

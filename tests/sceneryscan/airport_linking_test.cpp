@@ -128,7 +128,7 @@ TEST_F(AirportLinkingTest, AFailedRedirectIsNoLink) {
   auto eddx = airportOf("EDDX");
   EXPECT_FALSE(lf_linkAirport(eddx, "Community/big-airports-eddx/x.bgl"));
   EXPECT_FALSE(addonScanSucceeded);
-  EXPECT_TRUE(scanLogHas("===> Writing airports/my_thirdparty/EDDX.txt did not succeed"));
+  EXPECT_TRUE(scanLogHas("===> Writing airports/my_thirdparty/EDDX.txt did not succeed (Is a directory)"));
 }
 
 }  // namespace

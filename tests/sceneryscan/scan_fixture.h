@@ -15,6 +15,7 @@
 #include "refdata/airports_database.h"
 #include "sceneryscan/kept_airports.h"
 #include "sceneryscan/scan_log.h"
+#include "sceneryscan/unwritten_airport_files.h"
 #include "support/temp_folder.h"
 
 namespace cvl::test {
@@ -48,6 +49,7 @@ class SceneryScanTest : public ::testing::Test {
     gf_closeLog();
     lf_takeScanLogLines();
     lf_beginKeptAirports({});
+    lf_forgetUnwrittenAirportFiles();
     gf_forgetAirports();
     Publishers.clear();
     SimAddonAirports.clear();
