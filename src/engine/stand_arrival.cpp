@@ -86,6 +86,8 @@ void drive2Stand(LiveAc& aircraft, const StandPlace& stand) {
     aircraft.extraCount = 0;
     lf_widenDueWindow(aircraft);
   }
+  aircraft.holding = false;
+  aircraft.holdStart = 0;
 }
 
 void lf_arrivedAtStand(LiveAc& aircraft) {
