@@ -57,6 +57,8 @@ struct Flight {
   double circleNm = 0.0;
   // The seconds each of its successive creations takes to load; one `never` for a model that never loads.
   std::vector<std::int32_t> loads;
+  // How the feed reports it at its stand (of the type its lightness gives).
+  StandReporting reporting;
 
   const std::string& title() const { return light ? lightTitle : airlinerTitle; }
   // For the faults' lines: "DLH113 500011 (approach C172, loads 150/30 s, reported 100-500 s)".
@@ -305,10 +307,13 @@ class Creations : public BusyHub {
     switch (flight.kind) {
       case Kind::parked:
       case Kind::pushingBack:
-      case Kind::arriving:
+      case Kind::arriving: {
+        StandReporting reporting = flight.reporting;
+        reporting.type = flight.light ? "C172" : "A320";
         atStand(flight.hexid, flight.callsign, flight.sid, flight.from, flight.kind == Kind::arriving, flight.departs,
-                flight.to);
+                flight.to, reporting);
         break;
+      }
       case Kind::taxiing:
         taxi(flight, taxiwayEast, flight.from, flight.to);
         break;

@@ -108,15 +108,27 @@ TEST_F(PositionStream, AParkedAircraftDepartsWhenItsReportsLeaveTheStand) {
   EXPECT_EQ(jumped.state, AcState::removingfromsim);
 }
 
-TEST_F(PositionStream, ReportsDriftingSteadilyFromTheStandStartTheDeparture) {
-  LiveAc& aircraft = parked();
-  aircraft.halfSpan = 20.0 * metre;
-  for (double metres : {1.0, 5.0, 9.0}) {
+TEST_F(PositionStream, ReportsDriftingFromWhereTheFlightFirstStoodBeyondTheirScatterStartTheDeparture) {
+  // Half a span of 40 m: three steady steps of 8 m from where the flight first stood leave the stand 24 m out, short
+  // of half the span.
+  LiveAc& wide = parked();
+  wide.halfSpan = 40.0 * metre;
+  for (double metres : {1.0, 9.0, 17.0}) {
     TimedPosition report = northOfStand(metres);
-    EXPECT_FALSE(checkExtendingSituations(aircraft, report)) << metres;
+    EXPECT_FALSE(checkExtendingSituations(wide, report)) << metres;
   }
-  TimedPosition fourth = northOfStand(13.0);
-  EXPECT_TRUE(checkExtendingSituations(aircraft, fourth));
+  TimedPosition fourth = northOfStand(25.0);
+  EXPECT_TRUE(checkExtendingSituations(wide, fourth));
+
+  // Half a span of 5.5 m: reports up to 20 m apart are those of an aircraft standing still, whatever the steps.
+  LiveAc& light = parked();
+  light.halfSpan = 5.5 * metre;
+  for (double metres : {1.0, 9.0, 17.0, 20.5, 1.0, 20.5}) {
+    TimedPosition report = northOfStand(metres);
+    EXPECT_FALSE(checkExtendingSituations(light, report)) << metres;
+  }
+  TimedPosition beyond = northOfStand(22.0);
+  EXPECT_TRUE(checkExtendingSituations(light, beyond));
 }
 
 TEST_F(PositionStream, DuringTheRollOutARepeatedReportIsDroppedAndFastOnesAreSlowed) {
