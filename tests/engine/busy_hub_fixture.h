@@ -55,6 +55,19 @@ struct StandReporting {
   double creepMetresPerSecond = 0.0;
 };
 
+// Reported with the antenna up to `mostMetres` off the point the aircraft is at, in a direction drawn from `random`. A
+// taxiing aircraft takes a stand its reports stop within 20 m of: an arriving one, stopping 8 m short, with its antenna
+// up to 12 m off.
+inline constexpr double mostOffsetMetres = 45.0;
+inline constexpr double mostArrivingOffsetMetres = 12.0;
+inline StandReporting lf_reportedOff(std::mt19937& random, double mostMetres = mostOffsetMetres) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  StandReporting reporting;
+  reporting.offsetBearing = unit(random) * 2.0 * std::numbers::pi;
+  reporting.offsetMetres = unit(random) * mostMetres;
+  return reporting;
+}
+
 // The reports of the flights, each queued when its second comes if the feed sends it: the feed sends what lies within
 // the range of where the user was last. Each falls due 30 s after it arrives.
 class Feed {

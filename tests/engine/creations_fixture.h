@@ -738,7 +738,8 @@ inline std::size_t lf_creationsOf(const SimulatorStandIn& simulator, std::uint32
                     [hexid](const auto& each) { return each.created && each.hexid == hexid; }));
 }
 
-// The flights of the tests: reported from `from` to `to` under the callsign, at stand G1 when at a stand.
+// The flights of the tests: reported from `from` to `to` under the callsign, at stand G1 when at a stand, reported off
+// its point in a direction and at a distance of the flight's own.
 inline Flight lf_flight(std::uint32_t hexid, const std::string& callsign, Kind kind, bool light,
                         std::vector<std::int32_t> loads, std::int32_t from = 0, std::int32_t to = runSecondsOfTests) {
   Flight flight;
@@ -751,6 +752,8 @@ inline Flight lf_flight(std::uint32_t hexid, const std::string& callsign, Kind k
   flight.to = to;
   flight.sid = 1;
   flight.departs = kind == Kind::pushingBack ? from + 45 : to + 1;
+  std::mt19937 offset{hexid};
+  flight.reporting = lf_reportedOff(offset, kind == Kind::arriving ? mostArrivingOffsetMetres : mostOffsetMetres);
   return flight;
 }
 
