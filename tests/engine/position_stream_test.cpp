@@ -11,7 +11,9 @@
 #include "engine/aircraft_update.h"
 #include "engine/engine_state.h"
 #include "engine/ground_paths.h"
+#include "engine/stand_drift.h"
 #include "engine/stream_extension.h"
+#include "engine/stream_points.h"
 #include "engine/tick_count.h"
 #include "engine_step_fixture.h"
 #include "foundation/constants.h"
@@ -237,18 +239,23 @@ TEST_F(PositionStream, AFlightWhoseReportsComeBackAfterAStraightGapIsBackOnItsTi
   expectFlownWithin(flight, 0.1);
 }
 
-TEST_F(PositionStream, APushedBackAircraftHoldsUntilAReportLeadsAway) {
-  LiveAc& aircraft = parked();
-  aircraft.phase = AcPhase::pushed_back;
-  aircraft.halfSpan = 20.0 * metre;
-  TimedPosition near = northOfStand(30.0);
-  EXPECT_FALSE(checkExtendingSituations(aircraft, near));
-  EXPECT_TRUE(aircraft.holding);
-  TimedPosition away = northOfStand(130.0);
-  EXPECT_TRUE(checkExtendingSituations(aircraft, away));
-  EXPECT_EQ(aircraft.phase, AcPhase::taxi);
-  EXPECT_EQ(aircraft.standId, 0U);
-  EXPECT_FALSE(aircraft.holding);
+TEST_F(PositionStream, APushedBackAircraftHoldsUntilAReportLeadsAwayAsSeenFromItsStand) {
+  // The second flight first stood 40 m north of the stand's point: its reports, all 40 m farther north, are judged as
+  // the first one's.
+  for (const double stoodMetres : {0.0, 40.0}) {
+    LiveAc& aircraft = parked();
+    aircraft.phase = AcPhase::pushed_back;
+    aircraft.halfSpan = 20.0 * metre;
+    gf_startStandDrift(aircraft, gf_latLonOf(northOfStand(stoodMetres)));
+    TimedPosition near = northOfStand(30.0 + stoodMetres);
+    EXPECT_FALSE(checkExtendingSituations(aircraft, near)) << stoodMetres;
+    EXPECT_TRUE(aircraft.holding);
+    TimedPosition away = northOfStand(130.0 + stoodMetres);
+    EXPECT_TRUE(checkExtendingSituations(aircraft, away)) << stoodMetres;
+    EXPECT_EQ(aircraft.phase, AcPhase::taxi);
+    EXPECT_EQ(aircraft.standId, 0U);
+    EXPECT_FALSE(aircraft.holding);
+  }
 }
 
 TEST_F(PositionStream, AFlightPlanIsWrittenForAKnownRouteAndOnlyHandedOverInMsfs2020) {
