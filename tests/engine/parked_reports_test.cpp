@@ -76,6 +76,29 @@ class FeedAtStands : public Creations, public ::testing::WithParamInterface<doub
     return counts;
   }
 
+  // Four airliners at G2 to G5 and four light aircraft (half a span of 5.5 m) at G6 to G9, each first reported within
+  // the first minute and until the end, its model loading in 3 to 30 s.
+  void addStandingFlights() {
+    for (std::uint32_t sid = 2; sid <= 9; ++sid) {
+      const std::int32_t from = std::uniform_int_distribution<std::int32_t>(0, 60)(random_);
+      add(atStandAsReported(sid, sid >= 6, from, std::uniform_int_distribution<std::int32_t>(3, 30)(random_)));
+    }
+  }
+
+  // Each flight was created once, at its stand's point, and stood there; its stand learned it stood there, and nothing
+  // of its leaving.
+  void expectStoodAtTheirStands() {
+    EXPECT_EQ(simulator.creations(), flights_.size());
+    EXPECT_EQ(simulator.removals(), 0U);
+    for (const Flight& flight : flights_) {
+      EXPECT_LT(farthest_[flight.hexid], 1.0) << flight.text() << " left G" << flight.sid;
+      const auto [options, left] = learned(flight);
+      EXPECT_GE(options, 1U) << flight.text();
+      EXPECT_EQ(left, 0U) << flight.text() << " learned as leaving G" << flight.sid;
+    }
+    EXPECT_TRUE(faults_.empty()) << faults_.list();
+  }
+
   std::mt19937 random_{54};
   std::int32_t judgedSeconds_ = 0;
   std::map<std::uint32_t, double> farthest_;
@@ -84,25 +107,27 @@ class FeedAtStands : public Creations, public ::testing::WithParamInterface<doub
 };
 
 TEST_P(FeedAtStands, AParkedAircraftStaysAtItsStandWhileItsFlightStandsWhereverTheFeedPutsIt) {
-  // Four airliners at G2 to G5 and four light aircraft (half a span of 5.5 m) at G6 to G9, each first reported within
-  // the first minute and until the end, its model loading in 3 to 30 s.
-  for (std::uint32_t sid = 2; sid <= 9; ++sid) {
-    const std::int32_t from = std::uniform_int_distribution<std::int32_t>(0, 60)(random_);
-    add(atStandAsReported(sid, sid >= 6, from, std::uniform_int_distribution<std::int32_t>(3, 30)(random_)));
-  }
+  addStandingFlights();
   run(runSecondsOfTests);
 
   // Each is shown from two minutes at the latest, where it was created: on its stand's point.
   EXPECT_GE(judgedSeconds_, 8 * (runSecondsOfTests - 120));
-  EXPECT_EQ(simulator.creations(), flights_.size());
-  EXPECT_EQ(simulator.removals(), 0U);
+  expectStoodAtTheirStands();
+}
+
+TEST_P(FeedAtStands, AParkedAircraftWaitingForRoomInTheSimulatorKeepsItsTurnWhereverTheFeedPutsIt) {
+  // Other clients hold all the simulator's room until 300 s: the flights' creations wait for it, and are made one after
+  // the other once it comes, within 10 s.
+  addStandingFlights();
+  simulator.setObjectRoom(0);
+  run(300);
+  simulator.setObjectRoom(SIZE_MAX);
+  run(runSecondsOfTests);
+
   for (const Flight& flight : flights_) {
-    EXPECT_LT(farthest_[flight.hexid], 1.0) << flight.text() << " left G" << flight.sid;
-    const auto [options, left] = learned(flight);
-    EXPECT_GE(options, 1U) << flight.text();
-    EXPECT_EQ(left, 0U) << flight.text() << " learned as leaving G" << flight.sid;
+    EXPECT_LE(firstShown(flight), 300 + 10 + flight.loads.front() + 2) << flight.text();
   }
-  EXPECT_TRUE(faults_.empty()) << faults_.list();
+  expectStoodAtTheirStands();
 }
 
 TEST_P(FeedAtStands, AParkedAircraftLeavesItsStandWhenItsFlightPushesBackCreepsAwayOrLeftBeforeItsModelLoaded) {
