@@ -8,6 +8,7 @@
 #include "engine/identity_motion.h"
 #include "engine/phase_change.h"
 #include "engine/stand_departure.h"
+#include "engine/stand_drift.h"
 #include "engine/stand_parking.h"
 #include "engine/stream_points.h"
 #include "foundation/geometry.h"
@@ -62,9 +63,11 @@ void lf_pushBackStage(LiveAc& aircraft) {
   }
 }
 
-// Nose first when the way out (towards the last reported position) lies less than 90 degrees off the stand heading.
+// Nose first when the way out (towards the last reported position, seen from the stand) lies less than 90 degrees off
+// the stand heading.
 void lf_leaveStand(LiveAc& aircraft) {
-  const double wayOut = gf_bearing({aircraft.standLat, aircraft.standLon}, gf_latLonOf(aircraft.stream.back()));
+  const double wayOut =
+      gf_bearing({aircraft.standLat, aircraft.standLon}, gf_seenFromStand(aircraft, aircraft.stream.back()));
   const double offDegrees = std::round(lf_wrappedAngle(wayOut - aircraft.standHeading) * radiansToDegrees);
   if (std::abs(offDegrees) < 90.0) {
     lf_pullOut(aircraft);

@@ -93,14 +93,16 @@ struct LiveAc : StaticAc {
   std::int32_t dueAhead = 1000;
   std::int32_t phaseCounter = 1;
   std::int32_t pushStage = 0;
+  // How a parked aircraft's reports drift (stand_drift.h): where its flight first stood at the stand, none until a
+  // report tells; the farthest of the steady steps outwards from there (nm), and how many came in a row.
+  std::optional<LatLon> standDriftStart;
+  double standDriftLast = 0.0;
   std::int32_t standDriftCount = 0;
   double targetHeading = 0.0;
   double heightAgl = 2500.0;  // feet
   double heightAboveElev = 0.0;
   double rolloutHeading = 0.0;
   double pushedBackDistance = 0.0;
-  double standDriftStart = 0.0;
-  double standDriftLast = 0.0;
   double headingGap = 0.0;
   std::optional<double> respawnHeading;
   bool pushTurnRight = false;

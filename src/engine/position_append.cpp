@@ -10,6 +10,7 @@
 
 #include "engine/aircraft_removal.h"
 #include "engine/phase_change.h"
+#include "engine/stand_drift.h"
 #include "engine/stream_extension.h"
 #include "engine/stream_points.h"
 #include "engine/take_off.h"
@@ -161,11 +162,6 @@ void decodeExisting(LiveAc& aircraft, TimedPosition& position) {
   }
 }
 
-bool gf_leftStandMeanwhile(const LiveAc& aircraft, const TimedPosition& report) {
-  return aircraft.phase == AcPhase::parked &&
-         gf_distanceNM(gf_latLonOf(report), {aircraft.standLat, aircraft.standLon}) > aircraft.halfSpan;
-}
-
 void gf_playHeldReport(LiveAc& aircraft) {
   std::optional<TimedPosition> report = std::exchange(aircraft.heldReport, std::nullopt);
   if (!report) {
@@ -173,7 +169,7 @@ void gf_playHeldReport(LiveAc& aircraft) {
   }
   // Created at its stand, an aircraft whose flight has left it meanwhile leaves it now, however far the flight has gone
   // since.
-  if (gf_leftStandMeanwhile(aircraft, *report)) {
+  if (aircraft.phase == AcPhase::parked && gf_leftStand(aircraft, *report)) {
     lf_markDeparture(aircraft, *report);
     lf_append(aircraft, *report);
     return;

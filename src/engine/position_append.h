@@ -10,10 +10,6 @@ namespace cvl {
 // starts a touch-and-go or a take-off roll. A failure is logged and the position dropped.
 void decodeExisting(LiveAc& aircraft, TimedPosition& position);
 
-// Whether the report of a flight parked at its stand lies off the stand by more than half a span: the flight has left
-// it, though the aircraft has not followed.
-bool gf_leftStandMeanwhile(const LiveAc& aircraft, const TimedPosition& report);
-
 // Plays the report held while the aircraft could not follow its reports, now that it can.
 void gf_playHeldReport(LiveAc& aircraft);
 

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <deque>
+
 #include "app/main_window.h"
 #include "engine/ac_labels.h"
 #include "engine/aircraft_removal.h"
@@ -16,6 +18,7 @@
 #include "engine/phase_change.h"
 #include "engine/remembered_titles.h"
 #include "engine/stand_conflicts.h"
+#include "engine/stand_drift.h"
 #include "engine/stream_points.h"
 #include "foundation/geometry.h"
 #include "foundation/log.h"
@@ -73,12 +76,17 @@ bool lf_giveLivery(LiveAc& aircraft) {
   return true;
 }
 
-void lf_parkAtStand(LiveAc& aircraft, const ParkPos& stand) {
+// Where a newcomer on the ground stands: at its first report when that stands still, else at its newest.
+LatLon lf_standingAt(const std::deque<TimedPosition>& stream) {
+  return gf_latLonOf(stream.front().stationary ? stream.front() : stream.back());
+}
+
+// Parks the newcomer at the stand, found where its flight stands (`stood`): its first entry moves onto the stand.
+void lf_parkAtStand(LiveAc& aircraft, const ParkPos& stand, const LatLon& stood) {
   gf_assignStand(aircraft, stand);
   gf_setPhase(aircraft, AcPhase::parked);
   aircraft.parkedAt = gf_nowIn100ns();
-  aircraft.standDriftCount = 0;
-  aircraft.standDriftLast = 0.0;
+  gf_startStandDrift(aircraft, stood);
   lf_clearCargoAttribute(aircraft);
   aircraft.stream.resize(1);
   TimedPosition& first = aircraft.stream.front();
@@ -95,8 +103,9 @@ bool lf_choosePhase(LiveAc& aircraft) {
     gf_setPhase(aircraft, AcPhase::flying);
     return true;
   }
+  const LatLon stood = lf_standingAt(aircraft.stream);
   if (const auto stand = lf_chooseStand(aircraft)) {
-    lf_parkAtStand(aircraft, *stand);
+    lf_parkAtStand(aircraft, *stand, stood);
     return true;
   }
   if (aircraft.remove) {
@@ -165,17 +174,13 @@ std::optional<ParkPos> lf_chooseStand(LiveAc& aircraft) {
   if (gf_distanceNM(gf_latLonOf(first), {currentParkAirport.lat, currentParkAirport.lon}) > standSearchAirportNm) {
     return std::nullopt;
   }
-  LatLon probe = gf_latLonOf(first);
-  if (!first.stationary) {
-    // At the parked limit a newcomer moving on its stand is created taxiing rather than parked: it is about to leave
-    // (or, arriving, it parks as arrivals do). One standing still waits in the buffer step.
-    if (gf_liveParkedFull() || (stream.size() > 1 && stream[1].groundSpeed > standingSpeed) ||
-        gf_distanceNM(gf_latLonOf(stream.back()), gf_latLonOf(first)) > standingDriftNm) {
-      return std::nullopt;
-    }
-    probe = gf_latLonOf(stream.back());
+  // At the parked limit a newcomer moving on its stand is created taxiing rather than parked: it is about to leave
+  // (or, arriving, it parks as arrivals do). One standing still waits in the buffer step.
+  if (!first.stationary && (gf_liveParkedFull() || (stream.size() > 1 && stream[1].groundSpeed > standingSpeed) ||
+                            gf_distanceNM(gf_latLonOf(stream.back()), gf_latLonOf(first)) > standingDriftNm)) {
+    return std::nullopt;
   }
-  const auto stand = lf_findStandNear(probe, aircraft, standSearchRadiusNm, first.stationary);
+  const auto stand = lf_findStandNear(lf_standingAt(stream), aircraft, standSearchRadiusNm, first.stationary);
   if (stand == parkPositions.end()) {
     return std::nullopt;
   }

@@ -15,6 +15,7 @@
 #include "engine/livery_respawn.h"
 #include "engine/parked_controls.h"
 #include "engine/phase_change.h"
+#include "engine/stand_drift.h"
 #include "engine/stream_points.h"
 #include "foundation/geometry.h"
 #include "foundation/log.h"
@@ -36,8 +37,7 @@ void lf_park(LiveAc& aircraft) {
   }
   aircraft.stream.front().stationary = true;
   aircraft.parkedAt = gf_nowIn100ns();
-  aircraft.standDriftLast = 0.0;
-  aircraft.standDriftCount = 0;
+  gf_startStandDrift(aircraft);
   lf_clearCargoAttribute(aircraft);
   lf_resetAcControls(aircraft);
   gf_log(fmt::format("{:8}: {:8} arrived at stand", gf_standText(aircraft.standId), aircraft.callsign));
@@ -86,6 +86,8 @@ void drive2Stand(LiveAc& aircraft, const StandPlace& stand) {
     aircraft.extraCount = 0;
     lf_widenDueWindow(aircraft);
   }
+  aircraft.holding = false;
+  aircraft.holdStart = 0;
 }
 
 void lf_arrivedAtStand(LiveAc& aircraft) {

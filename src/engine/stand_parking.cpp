@@ -13,6 +13,7 @@
 #include "engine/phase_change.h"
 #include "engine/stand_arrival.h"
 #include "engine/stand_conflicts.h"
+#include "engine/stand_drift.h"
 #include "engine/stream_points.h"
 #include "foundation/log.h"
 #include "parking/park_pos.h"
@@ -45,6 +46,7 @@ void lf_clearStand(LiveAc& aircraft, ParkPos& stand) {
 
 void lf_takeStand(LiveAc& aircraft, const ParkPos& stand) {
   gf_assignStand(aircraft, stand);
+  gf_startStandDrift(aircraft);
   aircraft.stream.resize(1);
   gf_setPhase(aircraft, AcPhase::parking);
   drive2Stand(aircraft, {stand.latitude, stand.longitude, stand.heading});

@@ -11,6 +11,7 @@
 #include "engine/phase_change.h"
 #include "engine/position_append.h"
 #include "engine/slow_creations.h"
+#include "engine/stand_drift.h"
 #include "engine/stream_points.h"
 #include "engine/tick_count.h"
 #include "foundation/geometry.h"
@@ -22,10 +23,8 @@
 namespace cvl {
 namespace {
 
-constexpr double standRadiusNm = 0.0458963282937365;   // 85 m
-constexpr double leftStandNm = 0.10799136069114472;    // 200 m
-constexpr double driftStepNm = 0.0016198704103671706;  // 3 m
-constexpr std::int32_t driftSteps = 3;
+constexpr double standRadiusNm = 0.0458963282937365;  // 85 m
+constexpr double leftStandNm = 0.10799136069114472;   // 200 m
 // Ticks a parked aircraft's made-up position lies ahead (a week).
 constexpr std::int32_t weekAheadTicks = 60480000;
 constexpr double landingTurnDegrees = 90.0;
@@ -51,23 +50,12 @@ void lf_firstDueNow(LiveAc& aircraft) {
   }
 }
 
-// A report at the stand: departure once it has drifted away steadily by half a span, or by a whole span at once.
-bool lf_atStand(LiveAc& aircraft, TimedPosition& position, double distanceNm) {
+// A report at the stand: the aircraft stands on, unless its flight has left the stand.
+bool lf_atStand(LiveAc& aircraft, TimedPosition& position) {
   aircraft.parkedAt = gf_nowIn100ns();
-  if (aircraft.standDriftLast == 0.0) {
-    aircraft.standDriftStart = distanceNm;
-    aircraft.standDriftLast = distanceNm;
-    aircraft.standDriftCount = 0;
-  } else if (distanceNm >= aircraft.standDriftLast + driftStepNm) {
-    aircraft.standDriftLast = distanceNm;
-    ++aircraft.standDriftCount;
-    const double drift = distanceNm - aircraft.standDriftStart;
-    if ((aircraft.standDriftCount >= driftSteps && drift >= aircraft.halfSpan * 0.5) || drift > aircraft.halfSpan) {
-      lf_markDeparture(aircraft, position);
-      return true;
-    }
-  } else if (distanceNm <= aircraft.standDriftLast - driftStepNm) {
-    aircraft.standDriftCount = 0;
+  if (gf_leftStand(aircraft, position)) {
+    lf_markDeparture(aircraft, position);
+    return true;
   }
   aircraft.departRequest = false;
   return false;
@@ -83,15 +71,16 @@ double lf_standDistanceNm(const LiveAc& aircraft, const TimedPosition& position)
 }
 
 // While the aircraft is not in the simulator, being created or waiting after its creation was given up, its newest
-// report is kept for when it is. One waiting in the buffer or in the backlog whose flight has left its stand (85 m)
-// goes; one in the backlog goes as soon as its flight has moved off the stand by more than half a span, unless the
-// object of a creation given up may still show (that object goes to this aircraft, which then leaves the stand).
-// Their next reports bring them back where the flight is, never at the stand it left.
-bool lf_leftWhileCreated(const LiveAc& aircraft, const TimedPosition& position) {
+// report is kept for when it is, and every report is judged as at the stand. One waiting in the buffer or in the
+// backlog whose flight is beyond its stand (85 m) goes; one parked in the backlog goes as soon as its flight has left
+// the stand, unless the object of a creation given up may still show (that object goes to this aircraft, which then
+// leaves the stand). Their next reports bring them back where the flight is, never at the stand it left.
+bool lf_leftWhileCreated(LiveAc& aircraft, const TimedPosition& position) {
+  const bool leftStand = gf_leftStand(aircraft, position);
   if (lf_standDistanceNm(aircraft, position) > standRadiusNm) {
     return aircraft.state == AcState::buffer || lf_waitsInBacklog(aircraft);
   }
-  return lf_waitsInBacklog(aircraft) && gf_leftStandMeanwhile(aircraft, position) &&
+  return aircraft.phase == AcPhase::parked && leftStand && lf_waitsInBacklog(aircraft) &&
          !gf_givenUpNotShown(aircraft.hexid);
 }
 
@@ -112,7 +101,7 @@ bool lf_whileParked(LiveAc& aircraft, TimedPosition& position) {
   const double distanceNm = lf_standDistanceNm(aircraft, position);
   const double radius = aircraft.prevPhase == AcPhase::parking ? 2.0 * standRadiusNm : standRadiusNm;
   if (distanceNm <= radius) {
-    return lf_atStand(aircraft, position, distanceNm);
+    return lf_atStand(aircraft, position);
   }
   if (aircraft.phase == AcPhase::parking) {
     gf_setPhase(aircraft, AcPhase::taxi);
@@ -148,9 +137,10 @@ bool lf_whilePushingBack(LiveAc& aircraft, const TimedPosition& position) {
   return false;
 }
 
-// Pushed back: a report clearly away from the push-back point starts the taxi; until then the aircraft holds.
+// Pushed back: a report clearly away from the push-back point, seen from the stand, starts the taxi; until then the
+// aircraft holds.
 bool lf_whilePushedBack(LiveAc& aircraft, TimedPosition& position) {
-  const double distanceNm = gf_distanceNM({aircraft.simPos.lat, aircraft.simPos.lon}, gf_latLonOf(position));
+  const double distanceNm = gf_distanceNM(gf_latLonOf(aircraft.simPos), gf_seenFromStand(aircraft, position));
   const bool leaves = (distanceNm > aircraft.halfSpan * 2.75 && distanceNm > aircraft.pushedBackDistance) ||
                       distanceNm > aircraft.halfSpan * 6.0;
   if (!leaves) {

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,14 +40,44 @@ inline LatLon lf_from(const LatLon& point, double bearing, double metres) {
   return gf_destinationPoint(point, bearing, metres / metresPerFoot);
 }
 
+// How the feed reports an aircraft at a stand. A feed sends where the aircraft's antenna is: `offsetMetres` off the
+// point the aircraft is at, towards `offsetBearing`, each report scattered up to `scatterMetres` around that. While the
+// aircraft stands, a report comes every `fewestSeconds` to `mostSeconds`; one that creeps away (`creepMetresPerSecond`)
+// is reported so until its reports end.
+struct StandReporting {
+  std::string type = "A320";
+  std::string registration;
+  double offsetBearing = 0.0;
+  double offsetMetres = 0.0;
+  double scatterMetres = 0.0;
+  std::int32_t fewestSeconds = 20;
+  std::int32_t mostSeconds = 20;
+  double creepMetresPerSecond = 0.0;
+};
+
+// Reported with the antenna up to `mostMetres` off the point the aircraft is at, in a direction drawn from `random`. A
+// taxiing aircraft takes a stand its reports stop within 20 m of: an arriving one, stopping 8 m short, with its antenna
+// up to 12 m off.
+inline constexpr double mostOffsetMetres = 45.0;
+inline constexpr double mostArrivingOffsetMetres = 12.0;
+inline StandReporting lf_reportedOff(std::mt19937& random, double mostMetres = mostOffsetMetres) {
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  StandReporting reporting;
+  reporting.offsetBearing = unit(random) * 2.0 * std::numbers::pi;
+  reporting.offsetMetres = unit(random) * mostMetres;
+  return reporting;
+}
+
 // The reports of the flights, each queued when its second comes if the feed sends it: the feed sends what lies within
 // the range of where the user was last. Each falls due 30 s after it arrives.
 class Feed {
  public:
   void report(std::uint32_t hexid, const std::string& callsign, std::int32_t second, const LatLon& at, double altitude,
-              double speed, double trackDegrees, const std::string& type = "A320") {
+              double speed, double trackDegrees, const std::string& type = "A320",
+              const std::string& registration = {}) {
     TrafficItem item = EngineStep::item(hexid, callsign, at.lat, at.lon, altitude, firstTimestamp + second, 0);
     item.type = type;
+    item.registration = registration;
     item.position.groundSpeed = speed;
     item.position.tas = speed;
     item.position.track = trackDegrees;
@@ -147,17 +179,26 @@ class BusyHub : public EngineStep {
     return {stand.latitude, stand.longitude};
   }
 
-  // A flight at the stand. An arriving one taxis along the lane from the east and stops 8 m short of the stand;
-  // otherwise it is first seen standing on it. It stands there until `departs` (when before `ends`), is pushed back
-  // towards the lane and taxis away west along it. Its reports end at `ends` in any case.
+  // A flight at the stand, reported as `reporting` says. An arriving one taxis along the lane from the east and stops
+  // 8 m short of the stand; otherwise it is first seen standing on it. It stands there until `departs` (when before
+  // `ends`), is pushed back towards the lane and taxis away west along it, or creeps straight back. Its reports end at
+  // `ends` in any case.
   void atStand(std::uint32_t hexid, const std::string& callsign, std::uint32_t sid, std::int32_t second, bool arrives,
-               std::int32_t departs, std::int32_t ends) {
+               std::int32_t departs, std::int32_t ends, const StandReporting& reporting = {}) {
     const LatLon place = standPlace(sid);
     const double back = std::numbers::pi;
     const LatLon lane = lf_from(place, back, laneMetres);
-    const auto add = [&](const LatLon& at, double speed, double track, std::int32_t afterSeconds) {
+    std::mt19937 random{hexid};
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    const auto add = [&](LatLon at, double speed, double track, std::int32_t afterSeconds) {
+      if (reporting.offsetMetres > 0.0) {
+        at = lf_from(at, reporting.offsetBearing, reporting.offsetMetres);
+      }
+      if (reporting.scatterMetres > 0.0) {
+        at = lf_from(at, unit(random) * 2.0 * std::numbers::pi, reporting.scatterMetres * std::sqrt(unit(random)));
+      }
       if (second <= ends) {
-        feed.report(hexid, callsign, second, at, 0.0, speed, track);
+        feed.report(hexid, callsign, second, at, 0.0, speed, track, reporting.type, reporting.registration);
       }
       second += afterSeconds;
     };
@@ -169,8 +210,17 @@ class BusyHub : public EngineStep {
       add(lf_from(place, back, 30.0), 6.0, 0.0, 5);
     }
     const LatLon standing = arrives ? lf_from(place, back, 8.0) : place;
-    while (second < std::min(departs, ends)) {
-      add(standing, 0.0, 0.0, 20);
+    std::uniform_int_distribution<std::int32_t> standingSeconds(reporting.fewestSeconds, reporting.mostSeconds);
+    while (second < departs && second <= ends) {
+      add(standing, 0.0, 0.0, standingSeconds(random));
+    }
+    if (reporting.creepMetresPerSecond > 0.0) {
+      const double knots = reporting.creepMetresPerSecond * 3600.0 / 1852.0;
+      for (const std::int32_t from = second; second <= ends;) {
+        add(lf_from(standing, back, (second - from) * reporting.creepMetresPerSecond), knots, 0.0,
+            standingSeconds(random));
+      }
+      return;
     }
     for (const double metres : {25.0, 45.0, 65.0}) {
       add(lf_from(place, back, metres), 3.0, 0.0, 5);

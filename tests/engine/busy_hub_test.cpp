@@ -33,11 +33,12 @@ namespace {
 
 TEST_F(BusyHub, ArrivalsAboveTheWantedNumberParkWithoutPushingOutAircraftStillStandingAtTheirStands) {
   // Ten aircraft stand at their stands from the start; two more arrive at the second and third minute. All stay.
+  std::mt19937 random{34};
   for (std::uint32_t sid = 1; sid <= wantedParked; ++sid) {
-    atStand(0x3C0000 + sid, fmt::format("STD{}", sid), sid, 0, false, 1000, 600);
+    atStand(0x3C0000 + sid, fmt::format("STD{}", sid), sid, 0, false, 1000, 600, lf_reportedOff(random));
   }
-  atStand(0x3C0100, "ARR1", 11, 60, true, 1000, 600);
-  atStand(0x3C0101, "ARR2", 12, 120, true, 1000, 600);
+  atStand(0x3C0100, "ARR1", 11, 60, true, 1000, 600, lf_reportedOff(random, mostArrivingOffsetMetres));
+  atStand(0x3C0101, "ARR2", 12, 120, true, 1000, 600, lf_reportedOff(random, mostArrivingOffsetMetres));
   feed.sort();
   for (std::int32_t second = 0; second <= 600; ++second) {
     simulator.ticksUntil(second * ticksPerSecond);
@@ -55,7 +56,8 @@ TEST_F(BusyHub, ALiveAircraftTakingAStandWhileItsStaticAircraftIsReplacedStandsT
   // replaced by its departing flight, and the simulator takes its time to remove the old one.
   simulator.setRemovalTicks(1500);
   parkedEntries.push_back({1, 0, "DLH", "A320", "DLH100", "DLH101", "D-AIZA", true});
-  atStand(0x3C0100, "ARR1", 1, 40, true, 1000, 300);
+  std::mt19937 random{53};
+  atStand(0x3C0100, "ARR1", 1, 40, true, 1000, 300, lf_reportedOff(random, mostArrivingOffsetMetres));
   feed.sort();
   for (std::int32_t second = 0; second <= 300; ++second) {
     simulator.ticksUntil(second * ticksPerSecond);
@@ -127,13 +129,16 @@ class BusyHalfHour : public BusyHub {
   // minutes.
   void scheduleHub(std::size_t arrivals) {
     std::mt19937 random{1911};
+    // Drawn apart, so that the other draws stay as they were.
+    std::mt19937 offsets{1912};
     std::uniform_int_distribution<std::int32_t> standing(420, 1500);
     std::vector<std::int32_t> freeFrom(standCount + 1, 0);
     const auto place = [&](std::uint32_t number, std::int32_t second, bool arrives) {
       for (std::uint32_t sid = 1; sid <= standCount; ++sid) {
         if (freeFrom[sid] <= second) {
           const std::int32_t departs = second + standing(random);
-          atStand(0x3C0000 + number, fmt::format("HUB{}", number), sid, second, arrives, departs, runSeconds);
+          atStand(0x3C0000 + number, fmt::format("HUB{}", number), sid, second, arrives, departs, runSeconds,
+                  lf_reportedOff(offsets, arrives ? mostArrivingOffsetMetres : mostOffsetMetres));
           freeFrom[sid] = departs + 400;
           return;
         }

@@ -58,17 +58,22 @@ class CreationSpace : public Creations, public ::testing::WithParamInterface<Mix
   // Then flights of every kind, a third of them at the stands (seven at most), each first reported within the first
   // seven minutes for four to twelve; one in five has a model that never loads, the others load each creation in 1 s
   // to 5 min, and the simulator loses the first creation of one in six of these (of one in three of those the second
-  // as well). One in seven takes the callsign of an earlier flight of the other type.
+  // as well). One in seven takes the callsign of an earlier flight of the other type. A flight at a stand is reported
+  // off the stand's point as real feeds report it, in a direction and at a distance of the mix's choosing.
   void generate(const Mix& mix) {
     std::mt19937 random{mix.seed};
     // Drawn apart, so that the seeds' other draws stay as they were.
     std::mt19937 losses{mix.seed * 104729U + 1U};
+    std::mt19937 offsets{mix.seed * 1299709U + 2U};
     std::uniform_real_distribution<double> unit(0.0, 1.0);
     const auto pick = [&random](auto count) {
       return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
     };
     const std::vector<std::int32_t> slowLoads[] = {{70}, {90}, {150}, {90, 5}, {300, 5}};
-    add(lf_flight(0x4F0000, "DLH90", Kind::parked, false, slowLoads[pick(std::size(slowLoads))], 0, runSeconds));
+    Flight nearest =
+        lf_flight(0x4F0000, "DLH90", Kind::parked, false, slowLoads[pick(std::size(slowLoads))], 0, runSeconds);
+    nearest.reporting = lf_reportedOff(offsets);
+    add(nearest);
     Flight neverLoads = lf_flight(0x4F0001, "DLH91", Kind::airborne, true, {never}, 200, runSeconds);
     Flight sameCallsign = lf_flight(0x4F0002, "DLH91", Kind::airborne, false, {1}, 230, runSeconds);
     neverLoads.circleNm = 1.0;
@@ -97,6 +102,8 @@ class CreationSpace : public Creations, public ::testing::WithParamInterface<Mix
       flight.from = static_cast<std::int32_t>(unit(random) * 420.0);
       flight.to = std::min(flight.from + 240 + static_cast<std::int32_t>(unit(random) * 480.0), runSeconds);
       flight.departs = flight.kind == Kind::pushingBack ? flight.from + 45 : flight.from + 300;
+      flight.reporting =
+          lf_reportedOff(offsets, flight.kind == Kind::arriving ? mostArrivingOffsetMetres : mostOffsetMetres);
       if (unit(random) < 0.2) {
         flight.loads = {never};
       } else {

@@ -57,6 +57,8 @@ struct Flight {
   double circleNm = 0.0;
   // The seconds each of its successive creations takes to load; one `never` for a model that never loads.
   std::vector<std::int32_t> loads;
+  // How the feed reports it at its stand (of the type its lightness gives).
+  StandReporting reporting;
 
   const std::string& title() const { return light ? lightTitle : airlinerTitle; }
   // For the faults' lines: "DLH113 500011 (approach C172, loads 150/30 s, reported 100-500 s)".
@@ -305,10 +307,13 @@ class Creations : public BusyHub {
     switch (flight.kind) {
       case Kind::parked:
       case Kind::pushingBack:
-      case Kind::arriving:
+      case Kind::arriving: {
+        StandReporting reporting = flight.reporting;
+        reporting.type = flight.light ? "C172" : "A320";
         atStand(flight.hexid, flight.callsign, flight.sid, flight.from, flight.kind == Kind::arriving, flight.departs,
-                flight.to);
+                flight.to, reporting);
         break;
+      }
       case Kind::taxiing:
         taxi(flight, taxiwayEast, flight.from, flight.to);
         break;
@@ -733,7 +738,8 @@ inline std::size_t lf_creationsOf(const SimulatorStandIn& simulator, std::uint32
                     [hexid](const auto& each) { return each.created && each.hexid == hexid; }));
 }
 
-// The flights of the tests: reported from `from` to `to` under the callsign, at stand G1 when at a stand.
+// The flights of the tests: reported from `from` to `to` under the callsign, at stand G1 when at a stand, reported off
+// its point in a direction and at a distance of the flight's own.
 inline Flight lf_flight(std::uint32_t hexid, const std::string& callsign, Kind kind, bool light,
                         std::vector<std::int32_t> loads, std::int32_t from = 0, std::int32_t to = runSecondsOfTests) {
   Flight flight;
@@ -746,6 +752,8 @@ inline Flight lf_flight(std::uint32_t hexid, const std::string& callsign, Kind k
   flight.to = to;
   flight.sid = 1;
   flight.departs = kind == Kind::pushingBack ? from + 45 : to + 1;
+  std::mt19937 offset{hexid};
+  flight.reporting = lf_reportedOff(offset, kind == Kind::arriving ? mostArrivingOffsetMetres : mostOffsetMetres);
   return flight;
 }
 

@@ -11,7 +11,9 @@
 #include "engine/aircraft_update.h"
 #include "engine/engine_state.h"
 #include "engine/ground_paths.h"
+#include "engine/stand_drift.h"
 #include "engine/stream_extension.h"
+#include "engine/stream_points.h"
 #include "engine/tick_count.h"
 #include "engine_step_fixture.h"
 #include "foundation/constants.h"
@@ -108,15 +110,27 @@ TEST_F(PositionStream, AParkedAircraftDepartsWhenItsReportsLeaveTheStand) {
   EXPECT_EQ(jumped.state, AcState::removingfromsim);
 }
 
-TEST_F(PositionStream, ReportsDriftingSteadilyFromTheStandStartTheDeparture) {
-  LiveAc& aircraft = parked();
-  aircraft.halfSpan = 20.0 * metre;
-  for (double metres : {1.0, 5.0, 9.0}) {
+TEST_F(PositionStream, ReportsDriftingFromWhereTheFlightFirstStoodBeyondTheirScatterStartTheDeparture) {
+  // Half a span of 40 m: three steady steps of 8 m from where the flight first stood leave the stand 24 m out, short
+  // of half the span.
+  LiveAc& wide = parked();
+  wide.halfSpan = 40.0 * metre;
+  for (double metres : {1.0, 9.0, 17.0}) {
     TimedPosition report = northOfStand(metres);
-    EXPECT_FALSE(checkExtendingSituations(aircraft, report)) << metres;
+    EXPECT_FALSE(checkExtendingSituations(wide, report)) << metres;
   }
-  TimedPosition fourth = northOfStand(13.0);
-  EXPECT_TRUE(checkExtendingSituations(aircraft, fourth));
+  TimedPosition fourth = northOfStand(25.0);
+  EXPECT_TRUE(checkExtendingSituations(wide, fourth));
+
+  // Half a span of 5.5 m: reports up to 20 m apart are those of an aircraft standing still, whatever the steps.
+  LiveAc& light = parked();
+  light.halfSpan = 5.5 * metre;
+  for (double metres : {1.0, 9.0, 17.0, 20.5, 1.0, 20.5}) {
+    TimedPosition report = northOfStand(metres);
+    EXPECT_FALSE(checkExtendingSituations(light, report)) << metres;
+  }
+  TimedPosition beyond = northOfStand(22.0);
+  EXPECT_TRUE(checkExtendingSituations(light, beyond));
 }
 
 TEST_F(PositionStream, DuringTheRollOutARepeatedReportIsDroppedAndFastOnesAreSlowed) {
@@ -225,18 +239,23 @@ TEST_F(PositionStream, AFlightWhoseReportsComeBackAfterAStraightGapIsBackOnItsTi
   expectFlownWithin(flight, 0.1);
 }
 
-TEST_F(PositionStream, APushedBackAircraftHoldsUntilAReportLeadsAway) {
-  LiveAc& aircraft = parked();
-  aircraft.phase = AcPhase::pushed_back;
-  aircraft.halfSpan = 20.0 * metre;
-  TimedPosition near = northOfStand(30.0);
-  EXPECT_FALSE(checkExtendingSituations(aircraft, near));
-  EXPECT_TRUE(aircraft.holding);
-  TimedPosition away = northOfStand(130.0);
-  EXPECT_TRUE(checkExtendingSituations(aircraft, away));
-  EXPECT_EQ(aircraft.phase, AcPhase::taxi);
-  EXPECT_EQ(aircraft.standId, 0U);
-  EXPECT_FALSE(aircraft.holding);
+TEST_F(PositionStream, APushedBackAircraftHoldsUntilAReportLeadsAwayAsSeenFromItsStand) {
+  // The second flight first stood 40 m north of the stand's point: its reports, all 40 m farther north, are judged as
+  // the first one's.
+  for (const double stoodMetres : {0.0, 40.0}) {
+    LiveAc& aircraft = parked();
+    aircraft.phase = AcPhase::pushed_back;
+    aircraft.halfSpan = 20.0 * metre;
+    gf_startStandDrift(aircraft, gf_latLonOf(northOfStand(stoodMetres)));
+    TimedPosition near = northOfStand(30.0 + stoodMetres);
+    EXPECT_FALSE(checkExtendingSituations(aircraft, near)) << stoodMetres;
+    EXPECT_TRUE(aircraft.holding);
+    TimedPosition away = northOfStand(130.0 + stoodMetres);
+    EXPECT_TRUE(checkExtendingSituations(aircraft, away)) << stoodMetres;
+    EXPECT_EQ(aircraft.phase, AcPhase::taxi);
+    EXPECT_EQ(aircraft.standId, 0U);
+    EXPECT_FALSE(aircraft.holding);
+  }
 }
 
 TEST_F(PositionStream, AFlightPlanIsWrittenForAKnownRouteAndOnlyHandedOverInMsfs2020) {

@@ -6,7 +6,9 @@
 
 #include "engine/aircraft_update.h"
 #include "engine/ground_paths.h"
+#include "engine/position_append.h"
 #include "engine/stand_arrival.h"
+#include "engine/stand_parking.h"
 #include "engine/stream_dry.h"
 #include "engine_ground_fixture.h"
 #include "foundation/geometry.h"
@@ -131,6 +133,27 @@ TEST_F(TaxiToStand, ATaxiingAircraftWhoseReportsStopHoldsForTheHoldingMinutesThe
   ASSERT_TRUE(lf_streamDry(airborneOnly));
   airborneOnly.stream.pop_front();
   EXPECT_FALSE(lf_streamDry(airborneOnly));
+}
+
+TEST_F(TaxiToStand, AnAircraftThatHeldWhereItsReportsStoppedFollowsThemAgainOnceItTakesAStand) {
+  // It holds 19 m short of a stand, which it takes when it looks again. Its next report, 300 m away, is its flight
+  // leaving: it taxis on towards it rather than going as an aircraft that held too far from its reports.
+  addStandWith("A12", 50.0, 8.0, 0.0, 0.02);
+  TimedPosition stop = at(50.0 - 19.0 * metresNorth, 8.0, 900);
+  stop.stationary = true;
+  LiveAc& aircraft = activeWith({stop}, AcPhase::taxi);
+  tickCount = 1000;
+  ASSERT_TRUE(lf_streamDry(aircraft));
+  ASSERT_TRUE(aircraft.holding);
+  try2Park(aircraft, false);
+  ASSERT_EQ(aircraft.phase, AcPhase::parking);
+
+  TimedPosition away = at(50.0 - 300.0 * metresNorth, 8.0, 4000, 12.0);
+  decodeExisting(aircraft, away);
+  EXPECT_EQ(aircraft.state, AcState::active);
+  EXPECT_TRUE(removalBacklog.empty());
+  EXPECT_EQ(aircraft.phase, AcPhase::taxi);
+  EXPECT_EQ(aircraft.stream.back().lat, away.lat);
 }
 
 TEST_F(TaxiToStand, AStoppedTaxiingAircraftInAnotherTaxiingAircraftsWayGoesAtOnce) {
