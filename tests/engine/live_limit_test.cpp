@@ -8,6 +8,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "creations_fixture.h"
@@ -189,7 +190,8 @@ class NeverCreatedNearby : public FreedPlaces, public ::testing::WithParamInterf
 
 TEST_P(NeverCreatedNearby, NoNewcomerWaitsForThem) {
   // Max live 10. Four such flights circle 0.5 to 2 nm out, six airliners 12 to 17 nm out, all from the start; from
-  // 60 s seven more airliners circle 3 to 9 nm out, a few seconds apart, as the four places left free are asked for.
+  // 60 s seven more airliners circle 3 to 9 nm out, two at a time a few seconds apart (the nearer first), as the four
+  // places left free are asked for.
   MAX_LIVE_SEL.value = 10;
   const std::string callsign = neverCreatedCallsign();
   for (std::uint32_t number = 0; number < 4; ++number) {
@@ -205,14 +207,15 @@ TEST_P(NeverCreatedNearby, NoNewcomerWaitsForThem) {
   std::vector<Flight> newcomers;
   for (std::uint32_t number = 1; number <= 7; ++number) {
     Flight newcomer = lf_flight(0x520000 + number, fmt::format("DLH{}", 300 + number), Kind::airborne, false, {1},
-                                60 + 3 * static_cast<std::int32_t>(number));
+                                60 + 3 * static_cast<std::int32_t>((number - 1) / 2));
     newcomer.circleNm = 2.0 + number;
     newcomers.push_back(newcomer);
     add(newcomer);
   }
   run(180);
 
-  // Each newcomer is shown as its first report falls due, as though the four were not there.
+  // Each newcomer is shown as its first report falls due, as though the four were not there, and the one asking in the
+  // same tick as a nearer one that took a place before it does not wait for it either.
   for (const Flight& newcomer : newcomers) {
     EXPECT_LE(firstShown(newcomer), newcomer.from + reportDelaySeconds + 3) << newcomer.text();
   }
@@ -314,6 +317,29 @@ TEST_F(PlaceComesFree, AnAircraftTakenOutTakesItWhenOnlyItsOwnFlightWaitedForOne
   // Its own asking is no traffic that waits for the place: it comes back at its next report, not two minutes on.
   EXPECT_EQ(shownSeconds(flights_[1], 90, 140), 0);
   EXPECT_EQ(shownSeconds(flights_[1], 160, 240), 81);
+  EXPECT_TRUE(faults_.empty()) << faults_.list();
+}
+
+TEST_F(Creations, AFlightInDoubtTheShareKeepsOutIsNotStarvedByOneThatNeverLoadsTakingAFreePlaceAgainAndAgain) {
+  // Max live 3, so one creation at a time of a flight whose model may never load while places are contested.
+  // Airliners circle 2, 4 and 5 nm out; the one at 2 nm loses its first two creations, then loads in 30 s. One circling
+  // 1 nm out never loads: after its second give-up it waits six minutes and more, then takes the place left free,
+  // which no newcomer waits for, with four minutes to show; the one at 2 nm comes back from its own wait to find the
+  // share full.
+  MAX_LIVE_SEL.value = 3;
+  for (const auto& [hexid, nm, loads] :
+       {std::tuple{0x510000U, 4.0, std::vector{1}}, std::tuple{0x510001U, 5.0, std::vector{1}},
+        std::tuple{0x510002U, 1.0, std::vector{never}}, std::tuple{0x510003U, 2.0, std::vector{never, never, 30}}}) {
+    Flight airliner =
+        lf_flight(hexid, fmt::format("DLH{}", hexid - 0x510000 + 100), Kind::airborne, false, loads, 0, 780);
+    airliner.circleNm = nm;
+    add(airliner);
+  }
+  run(780);
+
+  // Waiting for the share, it is traffic waiting: the creation that never shows goes on trial, is given up after its
+  // minute and waits, and the one at 2 nm has its turn, rather than the other taking the free place again and again.
+  EXPECT_EQ(shownSeconds(flights_[3], 760, 780), 21);
   EXPECT_TRUE(faults_.empty()) << faults_.list();
 }
 
