@@ -81,9 +81,9 @@ struct Left {
   std::size_t nearer = 0;
 };
 
-// By hexid, the newcomers that left the free places; pruned of old entries at most once per askAgainTicks, so that
-// flights which ended leave none behind.
+// By hexid, the newcomers that left the free places.
 std::unordered_map<std::uint32_t, Left> leftAt;
+// Both are pruned of old entries at most once per askAgainTicks, so that flights which ended leave none behind.
 std::int32_t prunedAt = 0;
 
 // The waiting flights of the tick `gatheredAt`, by the measure of that tick's user position.
@@ -117,9 +117,10 @@ void lf_gatherWaitingFlights() {
       keptOut.erase(aircraft.hexid);
     }
   }
-  std::erase_if(keptOut, [](const auto& entry) { return tickCount > entry.second.asksAgainBy; });
   for (const auto& [hexid, flight] : keptOut) {
-    gathering.emplace_back(order(flight.at), hexid);
+    if (tickCount <= flight.asksAgainBy) {
+      gathering.emplace_back(order(flight.at), hexid);
+    }
   }
   waiting.assign(gathering);
   gatheredAt = tickCount;
@@ -139,16 +140,17 @@ bool gf_leavesFreePlacesToNearer(const LiveAc& newcomer, std::size_t freePlaces)
 }
 
 void gf_noteNewcomerKeptOut(const LiveAc& newcomer, bool leftToNearer) {
-  keptOut[newcomer.hexid] = {gf_latLonOf(newcomer.stream.front()), lf_asksAgainBy(newcomer)};
-  if (!leftToNearer) {
-    leftAt.erase(newcomer.hexid);
-    return;
-  }
   if (tickCount - prunedAt > askAgainTicks) {
+    std::erase_if(keptOut, [](const auto& entry) { return tickCount > entry.second.asksAgainBy; });
     std::erase_if(leftAt, [](const auto& entry) { return tickCount - entry.second.at > askAgainTicks; });
     prunedAt = tickCount;
   }
-  leftAt[newcomer.hexid] = {tickCount, waiting.nearerThan((*waitingOrder)(gf_latLonOf(newcomer.stream.front())))};
+  keptOut[newcomer.hexid] = {gf_latLonOf(newcomer.stream.front()), lf_asksAgainBy(newcomer)};
+  if (leftToNearer) {
+    leftAt[newcomer.hexid] = {tickCount, waiting.nearerThan((*waitingOrder)(gf_latLonOf(newcomer.stream.front())))};
+  } else {
+    leftAt.erase(newcomer.hexid);
+  }
 }
 
 void gf_noteTookPlace(const LiveAc& aircraft) {

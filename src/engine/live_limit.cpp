@@ -156,11 +156,11 @@ bool lf_nearer(const LiveAc& aircraft, bool anyHolder, double holderNm) {
   return !anyHolder || gf_markedlyNearer(aircraft, holderNm);
 }
 
-// While places are contested, a flight whose model may never load may go on trial once it has waited after its
-// give-up (`waitedFrom`), where a place is free or it lies markedly nearer than the farthest aircraft; the share then
+// The trial rule: while places are contested, a flight whose model may never load may go on trial once it has waited
+// after its give-up, where a place is free or it lies markedly nearer than the farthest aircraft; the share then
 // decides.
-bool lf_mayGoOnTrial(std::int32_t waitedFrom, bool atLimit, bool nearer) {
-  return waitedFrom <= tickCount && (!atLimit || nearer);
+bool lf_mayGoOnTrial(const LiveAc& flight, bool atLimit, bool anyHolder, double holderNm) {
+  return gf_waitedAfterGiveUp(flight.hexid) && (!atLimit || lf_nearer(flight, anyHolder, holderNm));
 }
 
 ShareLook lf_lookAtShare(const PlacesLook& look, bool atLimit) {
@@ -175,9 +175,7 @@ ShareLook lf_lookAtShare(const PlacesLook& look, bool atLimit) {
     if (!gf_waitsInBuffer(other) || !gf_modelMayNeverLoad(other.hexid)) {
       continue;
     }
-    const std::int32_t from = gf_waitedAfterGiveUpFrom(other.hexid);
-    const bool nearer = atLimit && lf_nearer(other, look.farthestHolder != nullptr, look.farthestHolderNm);
-    if (lf_mayGoOnTrial(from, atLimit, nearer)) {
+    if (lf_mayGoOnTrial(other, atLimit, look.farthestHolder != nullptr, look.farthestHolderNm)) {
       share.couldGoOnTrial.push_back(order(gf_latLonOf(other.stream.front())));
     }
   }
@@ -202,8 +200,9 @@ PlaceVerdict lf_verdict(PlaceVerdict::Outcome outcome, std::uint32_t makesRoom =
 
 // The verdict on a flight whose model may never load while places are contested: on trial, or kept out, as traffic
 // waiting for a place where only the share keeps it out.
-PlaceVerdict lf_trialVerdict(const LiveAc& aircraft, bool atLimit, bool nearer, const ShareLook& share) {
-  if (!lf_mayGoOnTrial(gf_waitedAfterGiveUpFrom(aircraft.hexid), atLimit, nearer)) {
+PlaceVerdict lf_trialVerdict(const LiveAc& aircraft, bool atLimit, bool anyHolder, double holderNm,
+                             const ShareLook& share) {
+  if (!lf_mayGoOnTrial(aircraft, atLimit, anyHolder, holderNm)) {
     return {};
   }
   return lf_roomInShare(aircraft, share) ? lf_verdict(PlaceVerdict::Outcome::onTrial)
@@ -229,11 +228,11 @@ std::optional<PlaceVerdict> gf_keptOutThisSecond(const LiveAc& aircraft, PlaceCl
   if (!contested) {
     return std::nullopt;
   }
-  const bool nearer = lf_nearer(aircraft, look.anyHolder, look.farthestHolderNm);
   if (claim != PlaceClaim::mayNeverLoad) {
-    return nearer ? std::nullopt : std::optional{PlaceVerdict{}};
+    return lf_nearer(aircraft, look.anyHolder, look.farthestHolderNm) ? std::nullopt : std::optional{PlaceVerdict{}};
   }
-  const PlaceVerdict verdict = lf_trialVerdict(aircraft, look.atLimit, nearer, look.share);
+  const PlaceVerdict verdict =
+      lf_trialVerdict(aircraft, look.atLimit, look.anyHolder, look.farthestHolderNm, look.share);
   return verdict.keptOut() ? std::optional{verdict} : std::nullopt;
 }
 
@@ -247,10 +246,11 @@ PlaceVerdict gf_decidePlace(const LiveAc& aircraft, PlaceClaim claim) {
   }
   const PlacesLook look = gf_lookAtPlaces();
   const bool atLimit = look.holders >= lf_limit();
-  const bool nearer = lf_nearer(aircraft, look.farthestHolder != nullptr, look.farthestHolderNm);
+  const bool anyHolder = look.farthestHolder != nullptr;
   if (claim == PlaceClaim::mayNeverLoad && lf_contested(aircraft, atLimit)) {
-    return lf_trialVerdict(aircraft, atLimit, nearer, lf_lookAtShare(look, atLimit));
+    return lf_trialVerdict(aircraft, atLimit, anyHolder, look.farthestHolderNm, lf_lookAtShare(look, atLimit));
   }
+  const bool nearer = lf_nearer(aircraft, anyHolder, look.farthestHolderNm);
   if (!atLimit) {
     // An aircraft taken out lately, or a creation taken out asking back in, yields to newcomers waiting.
     const bool yields =
@@ -262,7 +262,7 @@ PlaceVerdict gf_decidePlace(const LiveAc& aircraft, PlaceClaim claim) {
         claim == PlaceClaim::newcomer && gf_leavesFreePlacesToNearer(aircraft, lf_limit() - look.holders);
     return leftToNearer ? PlaceVerdict{.leftToNearer = true} : lf_verdict(Outcome::freePlace);
   }
-  if (look.farthestHolder == nullptr || !nearer) {
+  if (!anyHolder || !nearer) {
     return PlaceVerdict{.waitsForPlace = claim == PlaceClaim::newcomer};
   }
   return lf_verdict(Outcome::replaces, look.farthestHolder->hexid, claim == PlaceClaim::objectShown);

@@ -12,8 +12,8 @@
 //   holds one, shown or being created, only where it lies markedly nearer to the user (by a fifth of that one's
 //   distance), so that aircraft at similar distances from a moving user do not swap places back and forth; the
 //   farthest makes room only once the newcomer is really on its way in.
-// - A newcomer that finds places free leaves them, once, to as many nearer flights waiting for a place, which would
-//   soon take its place again (freed_places.h).
+// - A newcomer that finds places free leaves them to as many nearer flights waiting for a place, which would soon take
+//   its place again, as long as such flights move in (freed_places.h).
 // - Traffic waits for a place while the limit has kept a flight out within the last two minutes: a newcomer at the
 //   reached limit, or a flight whose model may never load that only the share (below) kept out. A flight's own
 //   keep-outs are never traffic that waits for its place.
@@ -30,14 +30,14 @@
 //   after its give-up (a minute after its first, six and a part of a minute after a later one), and where a place is
 //   free or it lies markedly nearer than the farthest aircraft (the trial rule). Such a creation that holds a place
 //   goes on trial as soon as traffic waits. While places are contested no more go on trial than leave creations of
-//   such flights, with a place or on trial, at a third of the limit (one at least: the share); the flight that could
-//   go first goes first.
+//   such flights, with a place or on trial, at a third of the limit (one at least: the share); the nearest that may go
+//   goes first.
 // - An object that shows for a creation that holds no place, or for a flight waiting after a give-up, is a model that
 //   loads: its aircraft is judged as any newcomer that holds its object. Where it has a place, the aircraft that makes
 //   room leaves at once; where it has none, the object does.
-// - A new limit judges every aircraft anew. One that leaves places contested puts on trial the creations that may
-//   never show that hold a place beyond their share, however near, then takes out the farthest first, however far,
-//   down to the limit; creations that may never show go first.
+// - A new limit judges every aircraft anew. Where it leaves places contested, creations that may never show that hold a
+//   place go on trial first, however near: those beyond their share, and as many more as the limit needs; then the
+//   farthest aircraft are taken out, however far, down to the limit.
 //
 // Which flight's creation is under way under a callsign is the creation code's concern, not the limit's. Worker thread.
 namespace cvl {
@@ -90,10 +90,11 @@ void gf_noteKeptOut(const LiveAc& flight, PlaceClaim claim, const PlaceVerdict& 
 bool gf_trafficWaitsForPlace(const LiveAc& asking);
 // ... and of that traffic a newcomer, which would take a place from an aircraft that holds one.
 bool gf_newcomerWaitsForPlace(const LiveAc& asking);
-// Brings the aircraft that hold a place down to the limit (the user changed it): where places are contested then,
-// creations that may never show beyond their share first, which go on trial, then the farthest from the user first,
-// however far: a creation not yet handed over is withdrawn; one the simulator has holds no place from then on, and its
-// object goes as soon as it shows unless the limit admits the aircraft again by then.
+// Where places are contested at a limit the user changed, brings the creations that may never show that hold a place
+// down to their share and all aircraft that hold one down to the limit: those creations first, however near, then the
+// farthest from the user, however far. A creation not yet handed over is withdrawn; one the simulator has holds no
+// place from then on (one that may never show is on trial), and its object goes as soon as it shows unless the limit
+// admits the aircraft again by then.
 void gf_trimToLiveLimit();
 // Forgets the aircraft the limit took out and the newcomers it kept out (the reset of the traffic state).
 void gf_clearLiveLimitMemory();
