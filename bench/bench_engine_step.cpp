@@ -6,7 +6,8 @@
 // Then a binding Max live with a fifth of the aircraft waiting: in the buffer after their creations were given up (a
 // model that never loads), or taken out while being created by a lowered Max live or for nearer newcomers; and, ten
 // minutes into the program, given up a second time, on trial, or waiting in the backlog; each against the same
-// aircraft all shown, tick by tick of the second, measured in one run; and the ghost list at 100,000 ghosts.
+// aircraft all shown, tick by tick of the second, measured in one run; the tick in which 1,000 or 5,000 newcomers ask
+// for a place at once; and the ghost list at 100,000 ghosts.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <sys/resource.h>

@@ -190,8 +190,8 @@ class NeverCreatedNearby : public FreedPlaces, public ::testing::WithParamInterf
 
 TEST_P(NeverCreatedNearby, NoNewcomerWaitsForThem) {
   // Max live 10. Four such flights circle 0.5 to 2 nm out, six airliners 12 to 17 nm out, all from the start; from
-  // 60 s seven more airliners circle 3 to 9 nm out, two at a time a few seconds apart (the nearer first), as the four
-  // places left free are asked for.
+  // 60 s seven more airliners circle 3 to 9 nm out, first reported three seconds apart but the third and fourth
+  // together (the nearer first), as the four places left free are asked for.
   MAX_LIVE_SEL.value = 10;
   const std::string callsign = neverCreatedCallsign();
   for (std::uint32_t number = 0; number < 4; ++number) {
@@ -205,17 +205,18 @@ TEST_P(NeverCreatedNearby, NoNewcomerWaitsForThem) {
     add(far);
   }
   std::vector<Flight> newcomers;
-  for (std::uint32_t number = 1; number <= 7; ++number) {
-    Flight newcomer = lf_flight(0x520000 + number, fmt::format("DLH{}", 300 + number), Kind::airborne, false, {1},
-                                60 + 3 * static_cast<std::int32_t>((number - 1) / 2));
+  for (std::int32_t number = 1; number <= 7; ++number) {
+    const std::int32_t from = 60 + 3 * (number < 4 ? number : number - 1);
+    Flight newcomer = lf_flight(0x520000 + static_cast<std::uint32_t>(number), fmt::format("DLH{}", 300 + number),
+                                Kind::airborne, false, {1}, from);
     newcomer.circleNm = 2.0 + number;
     newcomers.push_back(newcomer);
     add(newcomer);
   }
   run(180);
 
-  // Each newcomer is shown as its first report falls due, as though the four were not there, and the one asking in the
-  // same tick as a nearer one that took a place before it does not wait for it either.
+  // Each newcomer is shown as its first report falls due, as though the four were not there; the fourth, asking in the
+  // same tick as the third, which took a place before it, does not wait for that one either.
   for (const Flight& newcomer : newcomers) {
     EXPECT_LE(firstShown(newcomer), newcomer.from + reportDelaySeconds + 3) << newcomer.text();
   }

@@ -418,16 +418,17 @@ TEST_F(Spawning, AfterACreationGivenUpForGoodEveryLaterFlightUnderItsCallsignIsS
 }
 
 TEST_F(Spawning, AFlightWaitingForItsCallsignPushesOutNoOtherAircraft) {
-  // At the live limit of two, a far flight is shown, and then a light aircraft's creation is under way; a nearer
-  // airliner under the light aircraft's callsign must wait for it.
+  // At the live limit of two, a far flight is shown, and then the creation of a light aircraft near the user is under
+  // way; an airliner under the light aircraft's callsign, markedly nearer than the far flight, must wait for it.
   MAX_LIVE_SEL.value = 2;
   SimulatorStandIn simulator;
+  simulator.placeUser({50.25, 8.0}, 30000.0);
   simulator.setLoadTicks("Generic C172", 3000);
   simulator.runReporting(0, 88, [](std::int32_t second) {
     std::vector<TrafficItem> reports;
     if (second % 2 == 0) {
       reports.push_back(flying(liveHexid + 2, "FAR1", second, tickCount));
-      reports.back().position.lat += 1.0;
+      reports.back().position.lat += 0.75;
     }
     if (second % 2 == 0 && second >= 32) {
       reports.push_back(lightAircraft(second));
