@@ -118,8 +118,8 @@ void lf_waitForCallsign(LiveAc& aircraft) {
   }
 }
 
-// A newcomer the limit keeps out goes: its next reports ask again, and meanwhile it is traffic waiting for a place. An
-// aircraft whose model may never load waits in the buffer instead, keeping its livery and stand.
+// A newcomer the limit keeps out goes: its next reports ask again, and meanwhile it waits for a place. An aircraft whose
+// model may never load waits in the buffer instead, keeping its livery and stand.
 void lf_keepOut(LiveAc& aircraft, PlaceClaim claim, const PlaceVerdict& verdict) {
   gf_noteKeptOut(aircraft, claim, verdict);
   if (claim == PlaceClaim::mayNeverLoad) {
@@ -129,10 +129,10 @@ void lf_keepOut(LiveAc& aircraft, PlaceClaim claim, const PlaceVerdict& verdict)
   aircraft.remove = true;
 }
 
-// With its identity completed.
+// With its identity completed: a callsign of form, and no livery known to be missing for it.
 bool lf_maySpawn(const IdentityTexts& aircraft) {
   const bool noMatch = !noMatchSet.empty() && noMatchSet.contains(lf_keyText(aircraft));
-  return lf_isValidCallsign(aircraft) && !noMatch && !lf_hasLiveTwin(aircraft.callsign);
+  return lf_isValidCallsign(aircraft) && !noMatch;
 }
 
 }  // namespace
@@ -143,7 +143,7 @@ bool gf_mayBeCreated(const LiveAc& aircraft) {
   }
   // Only a callsign of no form, or a livery known to be missing, asks for the identity the registration completes.
   if (lf_isValidCallsign(aircraft) && noMatchSet.empty()) {
-    return lf_maySpawn(aircraft);
+    return true;
   }
   return lf_maySpawn(lf_completedIdentity(aircraft).texts);
 }
@@ -190,7 +190,7 @@ void lf_handleBuffered(LiveAc& aircraft) {
     lf_waitForCallsign(aircraft);
     return;
   }
-  if (!lf_maySpawn(aircraft)) {
+  if (!lf_maySpawn(aircraft) || lf_hasLiveTwin(aircraft.callsign)) {
     aircraft.remove = true;
     return;
   }
