@@ -1,7 +1,6 @@
 #include "engine/places_look.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 #include <utility>
 
