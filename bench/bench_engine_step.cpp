@@ -6,7 +6,8 @@
 // Then a binding Max live with a fifth of the aircraft waiting: in the buffer after their creations were given up (a
 // model that never loads), or taken out while being created by a lowered Max live or for nearer newcomers; and, ten
 // minutes into the program, given up a second time, on trial, or waiting in the backlog; each against the same
-// aircraft all shown, tick by tick of the second, measured in one run; and the ghost list at 100,000 ghosts.
+// aircraft all shown, tick by tick of the second, measured in one run; the tick in which 1,000 or 5,000 newcomers ask
+// for a place at once; and the ghost list at 100,000 ghosts.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <sys/resource.h>
@@ -281,15 +282,7 @@ void lf_admit(cvl::LiveAc& newcomer) {
 }
 
 // What the part of the traffic that is not shown waits for: the second argument of BM_EngineStepGivenUpWaiting.
-enum class Waiting : std::uint8_t {
-  none,
-  givenUp,
-  trimmedOut,
-  takenOutForNearer,
-  givenUpAgain,
-  onTrial,
-  inBacklog
-};
+enum class Waiting : std::uint8_t { none, givenUp, trimmedOut, takenOutForNearer, givenUpAgain, onTrial, inBacklog };
 
 // Flights whose models never load lie amid the traffic, at every fifth rank of distance: their overdue creations are
 // given up at the first tick, and they wait in the buffer at the reached limit.
@@ -476,11 +469,12 @@ std::map<std::int64_t, TickCosts> allShown;
 // The traffic at a Max live of four fifths of it, the rest waiting (the second argument: given up in the buffer 1,
 // taken out by a lowered Max live 2, taken out for nearer newcomers 3) or all of it shown (0), over 30 s of ticks after
 // 2 s that settle it. Past the first minutes, ten minutes into the program: given up a second time 4, a third of Max
-// live on trial 5, 900 creations waiting in the backlog 6. The ticks of the second differ: the user's position is asked at the first, and each aircraft
-// waiting looks at its own (hexid % 100); the first look in a second, at its first tick (the waiting hexids take every
-// tick of it), also takes the look of that second at the places. The waiting runs report their cost as a share of the
-// shown run's, on average and at the tick of the second where the share is largest (each tick against the same tick
-// with all shown; dearest_place): aircraft waiting are looked at once a second, which no tick of it should pay for.
+// live on trial 5, 900 creations waiting in the backlog 6. The ticks of the second differ: the user's position is asked
+// at the first, and each aircraft waiting looks at its own (hexid % 100); the first look in a second, at its first tick
+// (the waiting hexids take every tick of it), also takes the look of that second at the places. The waiting runs report
+// their cost as a share of the shown run's, on average and at the tick of the second where the share is largest (each
+// tick against the same tick with all shown; dearest_place): aircraft waiting are looked at once a second, which no
+// tick of it should pay for.
 void BM_EngineStepGivenUpWaiting(benchmark::State& state) {
   const auto count = static_cast<std::int32_t>(state.range(0));
   const auto waiting = static_cast<Waiting>(state.range(1));
@@ -538,6 +532,41 @@ BENCHMARK(BM_EngineStepGivenUpWaiting)
     ->ArgsProduct({{1000, 5000}, {0, 1, 2, 3, 4, 5, 6}})
     ->Iterations(3000)
     ->Unit(benchmark::kMicrosecond);
+
+// Flights newly reported around the user of the waiting bench, at ranks of distance in an order that is not their
+// distance's, each with the half minute of reports a feed sends ahead, all of them first due at the same tick: as at
+// the program's start, or as a feed comes back, every one asks the live limit for a place in that tick, at the default
+// Max live of 500. No livery is installed, so each one the limit admits is turned away as it is spawned and the places
+// stay free for every newcomer of the tick.
+void lf_arrangeNewcomers(std::int32_t count) {
+  constexpr std::int32_t reportsOfHalfAMinute = 7;
+  cvl::MAX_LIVE_SEL.value = 500;
+  for (std::int32_t index = 0; index < count; ++index) {
+    Track track = lf_discTrack(index, index * 7919 % count, count);
+    track.firstDue = cvl::tickCount + 100;
+    cvl::LiveAc& newcomer = lf_addWithStream(index, track, true, fmt::format("NEW{}", index), reportsOfHalfAMinute);
+    newcomer.phase = cvl::AcPhase::birth;
+  }
+}
+
+// The tick in which 1,000 or 5,000 newcomers ask at once (the argument).
+void BM_NewcomersAskAtOnce(benchmark::State& state) {
+  const auto count = static_cast<std::int32_t>(state.range(0));
+  const std::int32_t savedMaxLive = cvl::MAX_LIVE_SEL.value;
+  for (auto _ : state) {
+    state.PauseTiming();
+    lf_startEngine();
+    lf_placeUser(waitingUser);
+    lf_arrangeNewcomers(count);
+    state.ResumeTiming();
+    cvl::lf_handleAddingStack();
+  }
+  cvl::MAX_LIVE_SEL.value = savedMaxLive;
+  lf_placeUser({});
+  lf_endEngine();
+}
+
+BENCHMARK(BM_NewcomersAskAtOnce)->Arg(1000)->Arg(5000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 // A ghost removed: its callsign goes into the list.
 void lf_listGhost(const std::string& callsign) {

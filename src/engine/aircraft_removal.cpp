@@ -70,16 +70,8 @@ void lf_removeFromSimulator(StaticAc& aircraft) {
   removalBacklog.push_back(aircraft.objectId);
 }
 
-}  // namespace
-
-bool gf_withdrawCreation(StaticAc& aircraft) {
-  if (lf_isLive(aircraft)) {
-    return lf_dropFromAddingStack(aircraft) || lf_dropOwnPendingCreate(liveCreateBacklog, aircraft);
-  }
-  return lf_dropOwnPendingCreate(staticCreateBacklog, aircraft);
-}
-
-void removeAircraftFromSim(StaticAc& aircraft) {
+// `handedOver`: what becomes of the place of a creation the simulator has already, whose object is still to show.
+void lf_startRemoval(StaticAc& aircraft, CreationPlace handedOver) {
   if (aircraft.state == AcState::buffer) {
     aircraft.remove = true;
     return;
@@ -92,11 +84,28 @@ void removeAircraftFromSim(StaticAc& aircraft) {
     if (gf_withdrawCreation(aircraft)) {
       aircraft.removeNow = true;
     } else {
-      aircraft.place = CreationPlace::leaving;
+      aircraft.place = handedOver;
     }
     return;
   }
   lf_removeFromSimulator(aircraft);
+}
+
+}  // namespace
+
+bool gf_withdrawCreation(StaticAc& aircraft) {
+  if (lf_isLive(aircraft)) {
+    return lf_dropFromAddingStack(aircraft) || lf_dropOwnPendingCreate(liveCreateBacklog, aircraft);
+  }
+  return lf_dropOwnPendingCreate(staticCreateBacklog, aircraft);
+}
+
+void removeAircraftFromSim(StaticAc& aircraft) {
+  lf_startRemoval(aircraft, CreationPlace::leaving);
+}
+
+void gf_takeOutOfPlace(LiveAc& aircraft) {
+  lf_startRemoval(aircraft, CreationPlace::none);
 }
 
 bool gf_isLeaving(const StaticAc& aircraft) {

@@ -10,9 +10,12 @@
 namespace cvl {
 
 // Starts the removal of a live or static aircraft: a buffered one is erased by the next tick, a queued creation is
-// withdrawn, one the simulator has is marked to leave as soon as its object shows (a live one the limit took out may
-// still be taken back in), an aircraft in the simulator is queued for removal, a live one being activated too.
+// withdrawn, one the simulator has is marked to leave as soon as its object shows, an aircraft in the simulator is
+// queued for removal, a live one being activated too.
 void removeAircraftFromSim(StaticAc& aircraft);
+// Takes a live aircraft out for the live limit, as removeAircraftFromSim does, but a creation the simulator has already
+// stays, holding no place: the limit may give it one again when its object shows.
+void gf_takeOutOfPlace(LiveAc& aircraft);
 // Withdraws the aircraft's creations not yet handed to the simulator (on the adding stack or in the backlog); false
 // when there was none.
 bool gf_withdrawCreation(StaticAc& aircraft);

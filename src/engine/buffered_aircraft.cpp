@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 #include "engine/ac_labels.h"
 #include "engine/aircraft_lists.h"
@@ -53,25 +55,48 @@ bool lf_isBlocked(const LiveAc& aircraft) {
   return !blocked.empty() && blocked == aircraft.callsign;
 }
 
-// The registration gives airline, operator, type and cargo flag, and stands in for a missing or invalid callsign.
-void lf_completeIdentity(LiveAc& aircraft) {
-  if (const auto record = gf_findDbaseRecord(aircraft.registration)) {
+// The identity the buffer step completes: the registration gives airline, operator, type and cargo flag, and stands
+// in for a missing or invalid callsign; the callsign may give the airline, else the aircraft is private.
+struct CompletedIdentity {
+  IdentityTexts texts;
+  std::optional<bool> cargo;
+};
+
+CompletedIdentity lf_completedIdentity(const LiveAc& aircraft) {
+  CompletedIdentity completed;
+  IdentityTexts& texts = completed.texts;
+  texts.airline = aircraft.airline;
+  texts.type = aircraft.type;
+  texts.callsign = aircraft.callsign;
+  texts.registration = aircraft.registration;
+  if (const auto record = gf_findDbaseRecord(texts.registration)) {
     if (!record->airl.empty()) {
-      aircraft.airline = record->airl;
+      texts.airline = record->airl;
     }
     if (!record->type.empty()) {
-      aircraft.type = record->type;
+      texts.type = record->type;
     }
     if (!record->opr.empty()) {
-      aircraft.airline = record->opr;
+      texts.airline = record->opr;
     }
-    aircraft.cargo = record->cargo;
-    if (!lf_isValidCallsign(aircraft)) {
-      aircraft.callsign = aircraft.registration;
+    completed.cargo = record->cargo;
+    if (!lf_isValidCallsign(texts)) {
+      texts.callsign = texts.registration;
     }
   }
-  if (aircraft.airline.empty() && !lf_setAirlineFromCallsign(aircraft)) {
-    aircraft.airline = "PVT";
+  if (texts.airline.empty() && !lf_setAirlineFromCallsign(texts)) {
+    texts.airline = "PVT";
+  }
+  return completed;
+}
+
+void lf_completeIdentity(LiveAc& aircraft) {
+  CompletedIdentity completed = lf_completedIdentity(aircraft);
+  aircraft.airline = std::move(completed.texts.airline);
+  aircraft.type = std::move(completed.texts.type);
+  aircraft.callsign = std::move(completed.texts.callsign);
+  if (completed.cargo) {
+    aircraft.cargo = *completed.cargo;
   }
 }
 
@@ -93,23 +118,35 @@ void lf_waitForCallsign(LiveAc& aircraft) {
   }
 }
 
-// A newcomer the limit keeps out goes: its next reports ask again, and meanwhile it is traffic waiting for a place. An
-// aircraft whose model may never load waits in the buffer instead, keeping its livery and stand.
+// A newcomer the limit keeps out goes: its next reports ask again, and meanwhile it waits for a place. An aircraft whose
+// model may never load waits in the buffer instead, keeping its livery and stand.
 void lf_keepOut(LiveAc& aircraft, PlaceClaim claim, const PlaceVerdict& verdict) {
+  gf_noteKeptOut(aircraft, claim, verdict);
   if (claim == PlaceClaim::mayNeverLoad) {
     gf_dropPassedEntries(aircraft);
     return;
   }
-  gf_noteKeptOut(aircraft, verdict);
   aircraft.remove = true;
 }
 
-bool lf_maySpawn(const LiveAc& aircraft) {
-  return lf_isValidCallsign(aircraft) && !noMatchSet.contains(lf_keyText(aircraft)) &&
-         !lf_hasLiveTwin(aircraft.callsign);
+// With its identity completed: a callsign of form, and no livery known to be missing for it.
+bool lf_maySpawn(const IdentityTexts& aircraft) {
+  const bool noMatch = !noMatchSet.empty() && noMatchSet.contains(lf_keyText(aircraft));
+  return lf_isValidCallsign(aircraft) && !noMatch;
 }
 
 }  // namespace
+
+bool gf_mayBeCreated(const LiveAc& aircraft) {
+  if (lf_isKnownGhost(aircraft) || lf_isBlocked(aircraft)) {
+    return false;
+  }
+  // Only a callsign of no form, or a livery known to be missing, asks for the identity the registration completes.
+  if (lf_isValidCallsign(aircraft) && noMatchSet.empty()) {
+    return true;
+  }
+  return lf_maySpawn(lf_completedIdentity(aircraft).texts);
+}
 
 void lf_handleBuffered(LiveAc& aircraft) {
   auto& stream = aircraft.stream;
@@ -153,7 +190,7 @@ void lf_handleBuffered(LiveAc& aircraft) {
     lf_waitForCallsign(aircraft);
     return;
   }
-  if (!lf_maySpawn(aircraft)) {
+  if (!lf_maySpawn(aircraft) || lf_hasLiveTwin(aircraft.callsign)) {
     aircraft.remove = true;
     return;
   }

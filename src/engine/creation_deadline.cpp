@@ -14,13 +14,15 @@
 namespace cvl {
 namespace {
 
-// Traffic waiting for a place is known at once; the records are searched for the callsign once a second.
+// A newcomer waiting for a place is known at once; the records are searched for the callsign once a second.
 bool lf_othersWaitFor(const LiveAc& aircraft) {
-  return gf_trafficWaitsForPlace() || (gf_isLookTick(aircraft.hexid) && gf_callsignWaitedForThisSecond(aircraft));
+  return gf_newcomerWaitsForPlace(aircraft) ||
+         (gf_isLookTick(aircraft.hexid) && gf_callsignWaitedForThisSecond(aircraft));
 }
 
 // A creation has the first minute to show. One that holds a place may have longer after its flight's give-ups, while
-// no traffic waits for its place or its callsign; one on trial holds no place and has the first minute only.
+// no newcomer waits for its place and no flight for its callsign; one on trial holds no place and has the first minute
+// only.
 bool lf_pastItsTime(const LiveAc& aircraft, std::int32_t waited) {
   if (waited < firstShowTicks) {
     return false;
@@ -103,6 +105,10 @@ bool gf_waitsInBuffer(const LiveAc& aircraft) {
   return aircraft.state == AcState::buffer && !aircraft.remove && !aircraft.removeNow;
 }
 
+bool gf_waitsInBacklog(const LiveAc& aircraft) {
+  return gf_beingCreated(aircraft) && !aircraft.handedOverAt;
+}
+
 bool gf_createdWithoutPlace(const LiveAc& aircraft) {
   return gf_beingCreated(aircraft) && aircraft.place == CreationPlace::none;
 }
@@ -121,7 +127,7 @@ void gf_checkShowDeadline(LiveAc& aircraft) {
     lf_waitAfterTakeOut(aircraft, waited);
     return;
   }
-  if (mayNeverShow && aircraft.place == CreationPlace::held && gf_trafficWaitsForPlace()) {
+  if (mayNeverShow && aircraft.place == CreationPlace::held && gf_trafficWaitsForPlace(aircraft)) {
     lf_onTrialFromNow(aircraft);
   }
   if (!lf_pastItsTime(aircraft, waited)) {

@@ -35,8 +35,11 @@ bool gf_waitsAfterGiveUp(LiveAc& aircraft) {
     aircraft.remove = true;
     return true;
   }
-  return gf_keptOutThisSecond(aircraft, PlaceClaim::mayNeverLoad) ||
-         gf_callsignWaitedFor(aircraft, lf_hasTheEarlierTurn);
+  if (const auto keptOut = gf_keptOutThisSecond(aircraft, PlaceClaim::mayNeverLoad)) {
+    gf_noteKeptOut(aircraft, PlaceClaim::mayNeverLoad, *keptOut);
+    return true;
+  }
+  return gf_callsignWaitedFor(aircraft, lf_hasTheEarlierTurn);
 }
 
 }  // namespace cvl

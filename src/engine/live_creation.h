@@ -8,7 +8,7 @@
 //
 // | kind                            | marked by                                          | moved on by                |
 // |---------------------------------|----------------------------------------------------|----------------------------|
-// | waiting in the backlog          | being created, no handedOverAt                     | gf_handOverLiveCreation    |
+// | waiting in the backlog          | being created, no handedOverAt (gf_waitsInBacklog) | gf_handOverLiveCreation    |
 // | handed over                     | being created, handedOverAt                        | gf_checkShowDeadline,      |
 // |                                 |                                                    | gf_takeCreatedObject       |
 // | shown                           | an objectId (adding2sim while activated, then      | the activation             |
@@ -29,10 +29,10 @@
 // |                                 | a flight whose model may never load waits in the   |                            |
 // |                                 | buffer                                             |                            |
 //
-// A creation's place (CreationPlace) is held in every other kind. The live limit makes it none when it takes a
-// creation out or admits one on trial (live_limit.cpp), as does gf_checkShowDeadline when traffic comes to wait;
-// removeAircraftFromSim makes it leaving; the way back to the buffer makes it held again, as does an admission other
-// than on trial.
+// A creation's place (CreationPlace) is held in every other kind. gf_takeOutOfPlace makes it none when the live limit
+// takes a creation out, as does the limit when it admits one on trial (live_limit.cpp) and gf_checkShowDeadline when
+// traffic comes to wait; removeAircraftFromSim makes it leaving; the way back to the buffer makes it held again, as
+// does an admission other than on trial.
 //
 // The simulator's range scans tell the engine where the ground lies under each aircraft and when it touches down, so a
 // creation is handed over only for an aircraft within the range, and where its flight is at the hand-over. One the
@@ -45,6 +45,8 @@ namespace cvl {
 bool gf_beingCreated(const LiveAc& aircraft);
 // In state buffer, and not to be erased: waiting to be created.
 bool gf_waitsInBuffer(const LiveAc& aircraft);
+// Being created, not handed over yet: waiting in the backlog.
+bool gf_waitsInBacklog(const LiveAc& aircraft);
 // Being created, its place none: taken out while being created, or on trial.
 bool gf_createdWithoutPlace(const LiveAc& aircraft);
 // Being created, its place leaving: its removal was asked for, and its object goes as soon as it shows, with the
@@ -68,8 +70,10 @@ bool gf_handOverLiveCreation();
 // its model not in doubt, is looked at once a second: it waits on while its flight has a later report within the
 // range, and is taken back in where the limit admits the flight, but while another flight waits for its callsign it
 // goes after its minute. Any other is given up once its time to show has passed: the first minute for one on trial,
-// longer after its flight's give-ups for one that holds a place while no traffic waits for the place or the callsign.
-// One whose model may never load that holds a place goes on trial as soon as traffic waits.
+// longer after its flight's give-ups for one that holds a place or is leaving while no newcomer waits for a place and
+// no flight for the callsign. One whose model may never load that holds a place goes on trial as soon as traffic
+// waits. A creation given up goes back to the buffer, but one leaving goes with its record, and tells nothing of its
+// model.
 void gf_checkShowDeadline(LiveAc& aircraft);
 
 // Defined in created_objects.cpp.

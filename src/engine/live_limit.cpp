@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "engine/live_creation.h"
 #include "engine/places_look.h"
 #include "engine/slow_creations.h"
+#include "engine/stream_points.h"
 #include "engine/tick_count.h"
 #include "foundation/settings_catalogue.h"
 #include "simlink/send_queues.h"
@@ -19,36 +21,65 @@
 namespace cvl {
 namespace {
 
-// How long an aircraft taken out stays out of a free place while traffic waits for one, unless markedly nearer than the
-// farthest aircraft holding one: long enough that it does not blink back into a place that comes free only to be the
-// next to go, short enough that a place left free is filled by the traffic still reported. A farther creation still
-// loading is the next to go before it, and with nobody waiting nothing would take the place from it again.
+// How long an aircraft taken out stays out of a free place while a newcomer waits for one, unless markedly nearer than
+// the farthest aircraft holding one: long enough that it does not blink back into a place that comes free only to be
+// the next to go, short enough that a place left free is filled by the traffic still reported. A farther creation
+// still loading is the next to go before it, and with nobody waiting nothing would take the place from it again.
 constexpr std::int32_t holdTicks = 12000;
-// How long traffic counts as waiting for a place after the limit last kept a newcomer out: longer than a newcomer
-// kept out takes to ask again (its next report falls due half a minute after it came).
+// How long traffic counts as waiting for a place after the limit last kept a flight out: longer than a newcomer kept
+// out takes to ask again (its next report falls due half a minute after it came).
 constexpr std::int32_t waitingTicks = 12000;
 
-struct TakenOut {
-  std::int32_t at = 0;
-  // When the limit last kept it out: it is remembered while its flight keeps asking for a place.
-  std::int32_t askedAt = 0;
+// By hexid, when the limit took each aircraft out, at the limit it was taken out at: a new limit judges every aircraft
+// anew.
+std::unordered_map<std::uint32_t, std::int32_t> takenOutAt;
+std::int32_t takenOutAtLimit = 0;
+
+// The flights kept out lately at one limit: the newest keep-out, and the newest of another flight than that one, so
+// that whether flights other than the one asking were kept out is known at once, whichever flight asks.
+class KeptOutLately {
+ public:
+  void note(std::uint32_t hexid) {
+    if (MAX_LIVE_SEL.value != limit_) {
+      *this = {};
+      limit_ = MAX_LIVE_SEL.value;
+    }
+    if (hexid != newest_.hexid) {
+      other_ = newest_;
+    }
+    newest_ = {hexid, tickCount};
+  }
+
+  // Within the last two minutes, at the present limit.
+  bool otherThan(std::uint32_t hexid) const {
+    const KeptOut& latest = newest_.hexid != hexid ? newest_ : other_;
+    return limit_ == MAX_LIVE_SEL.value && latest.hexid != 0 && tickCount - latest.at <= waitingTicks;
+  }
+
+ private:
+  struct KeptOut {
+    std::uint32_t hexid = 0;
+    std::int32_t at = 0;
+  };
+  KeptOut newest_;
+  KeptOut other_;
+  std::int32_t limit_ = 0;
 };
 
-// By hexid, at the limit they were taken out at: a new limit judges every aircraft anew.
-std::unordered_map<std::uint32_t, TakenOut> takenOut;
-std::int32_t takenOutAtLimit = 0;
-// When a newcomer was last kept out, and at which limit; none yet while the limit is 0.
-std::int32_t keptOutAt = 0;
-std::int32_t keptOutAtLimit = 0;
+// Newcomers kept out at the reached limit, which would take a place from an aircraft that holds one; and flights
+// whose models may never load that the share kept out, which would go on trial.
+KeptOutLately newcomersKeptOut;
+KeptOutLately keptOutOfShare;
 
 // The creations of flights whose models may never load that fill their share, as the places stand at one look: those
 // under way, with a place or on trial, and, for a flight that asks, those of flights waiting in the buffer that could
-// go on trial now and could do so before it.
+// go on trial now and lie nearer to the user than it.
 struct ShareLook {
   std::size_t underWay = 0;
-  // The tick from which each flight waiting in the buffer that could go on trial now has waited after its give-up,
-  // in order.
-  std::vector<std::int32_t> waitedFrom;
+  // The user's position at the look, and the distances of the flights waiting in the buffer that could go on trial
+  // now, in order.
+  LatLon user;
+  std::vector<double> couldGoOnTrial;
 };
 
 // The places as they stood at the first look of a second, for the flights and creations that wait and ask once a
@@ -56,7 +87,6 @@ struct ShareLook {
 struct LookOfTheSecond {
   std::int32_t second = -1;
   bool atLimit = false;
-  bool contested = false;
   bool anyHolder = false;
   double farthestHolderNm = 0.0;
   ShareLook share;
@@ -77,47 +107,39 @@ bool lf_mayNeverShowUnderWay(const LiveAc& aircraft) {
   return gf_beingCreated(aircraft) && gf_modelMayNeverLoad(aircraft.hexid);
 }
 
-std::unordered_map<std::uint32_t, TakenOut>& lf_takenOut() {
+std::unordered_map<std::uint32_t, std::int32_t>& lf_takenOutAt() {
   if (MAX_LIVE_SEL.value != takenOutAtLimit) {
-    takenOut.clear();
+    takenOutAt.clear();
     takenOutAtLimit = MAX_LIVE_SEL.value;
   }
-  return takenOut;
+  return takenOutAt;
 }
 
-// An aircraft the limit took out is remembered while its flight keeps asking.
-bool lf_forgotten(const TakenOut& entry) {
-  return tickCount - std::max(entry.at, entry.askedAt) > holdTicks;
-}
-
-TakenOut* lf_takenOutEntry(std::uint32_t hexid) {
-  auto& entries = lf_takenOut();
+// Whether the limit took the aircraft out within the hold, forgetting it after.
+bool lf_heldBack(std::uint32_t hexid) {
+  auto& entries = lf_takenOutAt();
   const auto entry = entries.find(hexid);
   if (entry == entries.end()) {
-    return nullptr;
+    return false;
   }
-  if (lf_forgotten(entry->second)) {
+  if (tickCount - entry->second > holdTicks) {
     entries.erase(entry);
-    return nullptr;
+    return false;
   }
-  return &entry->second;
+  return true;
 }
 
-// Takes the aircraft's place from it, forgetting first those whose flights stopped asking: flights that ended leave
-// no entry behind.
+// Takes the aircraft's place from it, forgetting first those taken out before the hold: flights that ended leave no
+// entry behind.
 void lf_noteTakenOut(std::uint32_t hexid) {
-  auto& entries = lf_takenOut();
-  std::erase_if(entries, [](const auto& entry) { return lf_forgotten(entry.second); });
-  entries[hexid] = {tickCount, tickCount};
+  auto& entries = lf_takenOutAt();
+  std::erase_if(entries, [](const auto& entry) { return tickCount - entry.second > holdTicks; });
+  entries[hexid] = tickCount;
 }
 
-// Takes the aircraft out; a creation the simulator has already stays, holding no place, for the limit may give it one
-// again when its object shows.
+// Takes the aircraft out; `atOnce`, its object leaves the simulator before the others queued for removal.
 void lf_takeOut(LiveAc& aircraft, bool atOnce) {
-  removeAircraftFromSim(aircraft);
-  if (aircraft.place == CreationPlace::leaving) {
-    aircraft.place = CreationPlace::none;
-  }
+  gf_takeOutOfPlace(aircraft);
   const auto queued = std::find(removalBacklog.begin(), removalBacklog.end(), aircraft.objectId);
   if (atOnce && aircraft.objectId != 0 && queued != removalBacklog.end()) {
     removalBacklog.erase(queued);
@@ -125,8 +147,8 @@ void lf_takeOut(LiveAc& aircraft, bool atOnce) {
   }
 }
 
-bool lf_contested(std::size_t holders) {
-  return holders >= lf_limit() || gf_trafficWaitsForPlace();
+bool lf_contested(const LiveAc& asking, bool atLimit) {
+  return atLimit || gf_trafficWaitsForPlace(asking);
 }
 
 // Whether the aircraft lies markedly nearer than the farthest aircraft that holds a place; true with none.
@@ -134,15 +156,17 @@ bool lf_nearer(const LiveAc& aircraft, bool anyHolder, double holderNm) {
   return !anyHolder || gf_markedlyNearer(aircraft, holderNm);
 }
 
-// A flight whose model may never load, waiting in the buffer, could go on trial now: it has waited after its give-up,
-// and a place is free or it lies markedly nearer than the farthest aircraft.
-bool lf_couldGoOnTrial(const LiveAc& other, std::int32_t waitedFrom, const PlacesLook& look, bool atLimit) {
-  return waitedFrom <= tickCount &&
-         (!atLimit || look.farthestHolder == nullptr || gf_markedlyNearer(other, look.farthestHolderNm));
+// The trial rule: while places are contested, a flight whose model may never load may go on trial once it has waited
+// after its give-up, where a place is free or it lies markedly nearer than the farthest aircraft; the share then
+// decides.
+bool lf_mayGoOnTrial(const LiveAc& flight, bool atLimit, bool anyHolder, double holderNm) {
+  return gf_waitedAfterGiveUp(flight.hexid) && (!atLimit || lf_nearer(flight, anyHolder, holderNm));
 }
 
 ShareLook lf_lookAtShare(const PlacesLook& look, bool atLimit) {
   ShareLook share;
+  share.user = gf_engineUserLatLon();
+  const DistanceOrder order{share.user};
   for (const LiveAc& other : liveAcs) {
     if (lf_mayNeverShowUnderWay(other)) {
       ++share.underWay;
@@ -151,91 +175,95 @@ ShareLook lf_lookAtShare(const PlacesLook& look, bool atLimit) {
     if (!gf_waitsInBuffer(other) || !gf_modelMayNeverLoad(other.hexid)) {
       continue;
     }
-    const std::int32_t from = gf_waitedAfterGiveUpFrom(other.hexid);
-    if (lf_couldGoOnTrial(other, from, look, atLimit)) {
-      share.waitedFrom.push_back(from);
+    if (lf_mayGoOnTrial(other, atLimit, look.farthestHolder != nullptr, look.farthestHolderNm)) {
+      share.couldGoOnTrial.push_back(order(gf_latLonOf(other.stream.front())));
     }
   }
-  std::sort(share.waitedFrom.begin(), share.waitedFrom.end());
+  std::sort(share.couldGoOnTrial.begin(), share.couldGoOnTrial.end());
   return share;
 }
 
 // Creations of flights whose models may never load, with a place or on trial, number at most a third of the limit
-// while places are contested. A place among them goes to the flight that could take one first, so that none waits
-// long behind flights that come back to try again and again: those that have waited after their give-ups since
-// earlier count against the share before it.
+// while places are contested. A place among them goes to the nearest flight that could take one, as places do: those
+// nearer to the user count against the share before it. Each waits minutes after its trial before it may go again,
+// so that those farther out take their turns.
 bool lf_roomInShare(const LiveAc& aircraft, const ShareLook& share) {
-  const auto before = std::lower_bound(share.waitedFrom.begin(), share.waitedFrom.end(),
-                                       gf_waitedAfterGiveUpFrom(aircraft.hexid)) -
-                      share.waitedFrom.begin();
-  return share.underWay + static_cast<std::size_t>(before) < lf_mayNeverShowShare();
+  const double distance = DistanceOrder{share.user}(gf_latLonOf(aircraft.stream.front()));
+  const auto nearer = std::lower_bound(share.couldGoOnTrial.begin(), share.couldGoOnTrial.end(), distance) -
+                      share.couldGoOnTrial.begin();
+  return share.underWay + static_cast<std::size_t>(nearer) < lf_mayNeverShowShare();
 }
 
 PlaceVerdict lf_verdict(PlaceVerdict::Outcome outcome, std::uint32_t makesRoom = 0, bool atOnce = false) {
   return {outcome, makesRoom, atOnce};
 }
 
+// The verdict on a flight whose model may never load while places are contested: on trial, or kept out, as traffic
+// waiting for a place where only the share keeps it out.
+PlaceVerdict lf_trialVerdict(const LiveAc& aircraft, bool atLimit, bool anyHolder, double holderNm,
+                             const ShareLook& share) {
+  if (!lf_mayGoOnTrial(aircraft, atLimit, anyHolder, holderNm)) {
+    return {};
+  }
+  return lf_roomInShare(aircraft, share) ? lf_verdict(PlaceVerdict::Outcome::onTrial)
+                                         : PlaceVerdict{.waitsForPlace = true};
+}
+
 }  // namespace
 
 // The flights and creations that wait ask once a second each: most of them are kept out at the look of that second
 // already, where places were contested and they lay not markedly nearer than the farthest aircraft, or, for a flight
-// whose model may never load, it had not waited after its give-up or such creations filled their share as the
-// decision counts it (one that may go on trial goes below the limit whatever its distance).
-bool gf_keptOutThisSecond(const LiveAc& aircraft, PlaceClaim claim) {
+// whose model may never load, the trial rule kept it out as the decision counts the share (one that may go on trial
+// goes below the limit whatever its distance).
+std::optional<PlaceVerdict> gf_keptOutThisSecond(const LiveAc& aircraft, PlaceClaim claim) {
   const std::int32_t second = tickCount / ticksPerSecond;
   LookOfTheSecond& look = lookOfTheSecond;
   if (look.second != second) {
     const PlacesLook now = gf_lookAtPlaces();
     const bool atLimit = now.holders >= lf_limit();
-    look = {second,
-            atLimit,
-            lf_contested(now.holders),
-            now.farthestHolder != nullptr,
-            now.farthestHolderNm,
-            lf_lookAtShare(now, atLimit)};
+    look = {second, atLimit, now.farthestHolder != nullptr, now.farthestHolderNm, lf_lookAtShare(now, atLimit)};
   }
-  if (!look.contested) {
-    return false;
+  const bool contested = claim == PlaceClaim::mayNeverLoad ? lf_contested(aircraft, look.atLimit)
+                                                           : look.atLimit || gf_newcomerWaitsForPlace(aircraft);
+  if (!contested) {
+    return std::nullopt;
   }
-  if (claim == PlaceClaim::mayNeverLoad) {
-    if (!gf_waitedAfterGiveUp(aircraft.hexid) || !lf_roomInShare(aircraft, look.share)) {
-      return true;
-    }
-    if (!look.atLimit) {
-      return false;
-    }
+  if (claim != PlaceClaim::mayNeverLoad) {
+    return lf_nearer(aircraft, look.anyHolder, look.farthestHolderNm) ? std::nullopt : std::optional{PlaceVerdict{}};
   }
-  return !lf_nearer(aircraft, look.anyHolder, look.farthestHolderNm);
+  const PlaceVerdict verdict =
+      lf_trialVerdict(aircraft, look.atLimit, look.anyHolder, look.farthestHolderNm, look.share);
+  return verdict.keptOut() ? std::optional{verdict} : std::nullopt;
 }
 
 PlaceVerdict gf_decidePlace(const LiveAc& aircraft, PlaceClaim claim) {
   using Outcome = PlaceVerdict::Outcome;
   const bool waitsAndAsks = claim == PlaceClaim::mayNeverLoad || claim == PlaceClaim::withoutPlace;
-  if (waitsAndAsks && gf_keptOutThisSecond(aircraft, claim)) {
-    return {};
+  if (waitsAndAsks) {
+    if (const auto keptOut = gf_keptOutThisSecond(aircraft, claim)) {
+      return *keptOut;
+    }
   }
   const PlacesLook look = gf_lookAtPlaces();
   const bool atLimit = look.holders >= lf_limit();
-  const TakenOut* takenOutBefore = lf_takenOutEntry(aircraft.hexid);
-  const bool nearer = lf_nearer(aircraft, look.farthestHolder != nullptr, look.farthestHolderNm);
-  if (claim == PlaceClaim::mayNeverLoad && lf_contested(look.holders)) {
-    const bool mayTry = gf_waitedAfterGiveUp(aircraft.hexid) && (nearer || !atLimit);
-    return mayTry && lf_roomInShare(aircraft, lf_lookAtShare(look, atLimit)) ? lf_verdict(Outcome::onTrial)
-                                                                              : PlaceVerdict{};
+  const bool anyHolder = look.farthestHolder != nullptr;
+  if (claim == PlaceClaim::mayNeverLoad && lf_contested(aircraft, atLimit)) {
+    return lf_trialVerdict(aircraft, atLimit, anyHolder, look.farthestHolderNm, lf_lookAtShare(look, atLimit));
   }
+  const bool nearer = lf_nearer(aircraft, anyHolder, look.farthestHolderNm);
   if (!atLimit) {
-    const bool heldBack =
-        takenOutBefore != nullptr && tickCount - takenOutBefore->at <= holdTicks && gf_trafficWaitsForPlace();
-    const bool waitedFor = waitsAndAsks && gf_trafficWaitsForPlace();
-    if ((heldBack || waitedFor) && !nearer) {
+    // An aircraft taken out lately, or a creation taken out asking back in, yields to newcomers waiting.
+    const bool yields =
+        (lf_heldBack(aircraft.hexid) || claim == PlaceClaim::withoutPlace) && gf_newcomerWaitsForPlace(aircraft);
+    if (yields && !nearer) {
       return {};
     }
     const bool leftToNearer =
         claim == PlaceClaim::newcomer && gf_leavesFreePlacesToNearer(aircraft, lf_limit() - look.holders);
     return leftToNearer ? PlaceVerdict{.leftToNearer = true} : lf_verdict(Outcome::freePlace);
   }
-  if (look.farthestHolder == nullptr || !nearer) {
-    return {};
+  if (!anyHolder || !nearer) {
+    return PlaceVerdict{.waitsForPlace = claim == PlaceClaim::newcomer};
   }
   return lf_verdict(Outcome::replaces, look.farthestHolder->hexid, claim == PlaceClaim::objectShown);
 }
@@ -245,8 +273,8 @@ void gf_admitToPlace(LiveAc& aircraft, const PlaceVerdict& verdict) {
     aircraft.place = CreationPlace::none;
     return;
   }
-  lf_takenOut().erase(aircraft.hexid);
-  gf_noteLeftToNearer(aircraft.hexid, false);
+  lf_takenOutAt().erase(aircraft.hexid);
+  gf_noteTookPlace(aircraft);
   if (verdict.outcome != PlaceVerdict::Outcome::replaces) {
     return;
   }
@@ -260,42 +288,49 @@ void gf_admitToPlace(LiveAc& aircraft, const PlaceVerdict& verdict) {
   }
 }
 
-void gf_noteKeptOut(const LiveAc& newcomer, const PlaceVerdict& verdict) {
-  gf_noteLeftToNearer(newcomer.hexid, verdict.leftToNearer);
-  if (TakenOut* entry = lf_takenOutEntry(newcomer.hexid)) {
-    entry->askedAt = tickCount;
+void gf_noteKeptOut(const LiveAc& flight, PlaceClaim claim, const PlaceVerdict& verdict) {
+  if (claim == PlaceClaim::newcomer) {
+    gf_noteNewcomerKeptOut(flight, verdict.leftToNearer);
   }
-  // One held back below the limit, after it was taken out, waits for no place.
-  const auto holders = std::count_if(liveAcs.begin(), liveAcs.end(), gf_holdsPlace);
-  if (static_cast<std::size_t>(holders) < lf_limit()) {
-    return;
+  if (verdict.waitsForPlace) {
+    (claim == PlaceClaim::newcomer ? newcomersKeptOut : keptOutOfShare).note(flight.hexid);
   }
-  keptOutAt = tickCount;
-  keptOutAtLimit = MAX_LIVE_SEL.value;
 }
 
-bool gf_trafficWaitsForPlace() {
-  return keptOutAtLimit != 0 && keptOutAtLimit == MAX_LIVE_SEL.value && tickCount - keptOutAt <= waitingTicks;
+bool gf_trafficWaitsForPlace(const LiveAc& asking) {
+  return gf_newcomerWaitsForPlace(asking) || keptOutOfShare.otherThan(asking.hexid);
+}
+
+bool gf_newcomerWaitsForPlace(const LiveAc& asking) {
+  return newcomersKeptOut.otherThan(asking.hexid);
 }
 
 void gf_trimToLiveLimit() {
-  // The flights the trim takes out will ask again: traffic then waits, and creations that may never show have no
-  // claim to a place while it does. They go on trial first, however near, and the farthest aircraft after them.
+  // Where the new limit leaves places contested, the flights taken out will ask again: traffic then waits, and
+  // creations that may never show have no claim to a place beyond their share. They go on trial first, however near,
+  // and the farthest aircraft after them.
   std::vector<LiveAc*> holders = gf_holdersFarthestFirst();
-  std::stable_partition(holders.begin(), holders.end(),
-                        [](const LiveAc* holder) { return lf_mayNeverShowUnderWay(*holder); });
-  for (std::size_t index = 0; index + lf_limit() < holders.size(); ++index) {
+  if (holders.size() < lf_limit()) {
+    return;
+  }
+  const auto mayNeverShow = static_cast<std::size_t>(
+      std::stable_partition(holders.begin(), holders.end(),
+                            [](const LiveAc* holder) { return lf_mayNeverShowUnderWay(*holder); }) -
+      holders.begin());
+  const std::size_t beyondShare = mayNeverShow - std::min(mayNeverShow, lf_mayNeverShowShare());
+  const std::size_t beyondLimit = holders.size() - lf_limit();
+  for (std::size_t index = 0; index < std::max(beyondShare, beyondLimit); ++index) {
     lf_takeOut(*holders[index], false);
   }
 }
 
 void gf_clearLiveLimitMemory() {
-  takenOut.clear();
+  takenOutAt.clear();
   takenOutAtLimit = 0;
-  keptOutAt = 0;
-  keptOutAtLimit = 0;
+  newcomersKeptOut = {};
+  keptOutOfShare = {};
   lookOfTheSecond = {};
-  gf_forgetLeftToNearer();
+  gf_forgetWaitingFlights();
 }
 
 }  // namespace cvl

@@ -67,6 +67,16 @@ std::int32_t lf_spreadTicks(std::uint32_t hexid) {
   return static_cast<std::int32_t>((hexid * 2654435761U) >> 26U) * firstShowTicks / 64;
 }
 
+// The tick from which it has waited after its give-up; 0 for a flight whose model is not in doubt.
+std::int32_t lf_waitedAfterGiveUpFrom(std::uint32_t hexid) {
+  const SlowCreation* slow = lf_mayNeverLoad(hexid);
+  if (slow == nullptr) {
+    return 0;
+  }
+  const bool first = slow->showTicks < longestShowTicks;
+  return slow->givenUpAt + (first ? firstShowTicks : laterGiveUpWaitTicks + lf_spreadTicks(hexid));
+}
+
 }  // namespace
 
 void gf_noteGivenUp(std::uint32_t hexid) {
@@ -93,16 +103,7 @@ bool gf_modelMayNeverLoad(std::uint32_t hexid) {
 }
 
 bool gf_waitedAfterGiveUp(std::uint32_t hexid) {
-  return tickCount >= gf_waitedAfterGiveUpFrom(hexid);
-}
-
-std::int32_t gf_waitedAfterGiveUpFrom(std::uint32_t hexid) {
-  const SlowCreation* slow = lf_mayNeverLoad(hexid);
-  if (slow == nullptr) {
-    return 0;
-  }
-  const bool first = slow->showTicks < longestShowTicks;
-  return slow->givenUpAt + (first ? firstShowTicks : laterGiveUpWaitTicks + lf_spreadTicks(hexid));
+  return tickCount >= lf_waitedAfterGiveUpFrom(hexid);
 }
 
 bool gf_givenUpBefore(std::uint32_t first, std::uint32_t second) {

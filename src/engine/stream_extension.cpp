@@ -8,6 +8,7 @@
 #include "engine/aircraft_removal.h"
 #include "engine/engine_clock.h"
 #include "engine/ground_paths.h"
+#include "engine/live_creation.h"
 #include "engine/phase_change.h"
 #include "engine/position_append.h"
 #include "engine/slow_creations.h"
@@ -61,11 +62,6 @@ bool lf_atStand(LiveAc& aircraft, TimedPosition& position) {
   return false;
 }
 
-// Its creation not handed over to the simulator yet.
-bool lf_waitsInBacklog(const LiveAc& aircraft) {
-  return aircraft.state == AcState::adding2sim && !aircraft.handedOverAt && aircraft.objectId == 0;
-}
-
 double lf_standDistanceNm(const LiveAc& aircraft, const TimedPosition& position) {
   return gf_distanceNM(gf_latLonOf(position), {aircraft.standLat, aircraft.standLon});
 }
@@ -78,9 +74,9 @@ double lf_standDistanceNm(const LiveAc& aircraft, const TimedPosition& position)
 bool lf_leftWhileCreated(LiveAc& aircraft, const TimedPosition& position) {
   const bool leftStand = gf_leftStand(aircraft, position);
   if (lf_standDistanceNm(aircraft, position) > standRadiusNm) {
-    return aircraft.state == AcState::buffer || lf_waitsInBacklog(aircraft);
+    return aircraft.state == AcState::buffer || gf_waitsInBacklog(aircraft);
   }
-  return aircraft.phase == AcPhase::parked && leftStand && lf_waitsInBacklog(aircraft) &&
+  return aircraft.phase == AcPhase::parked && leftStand && gf_waitsInBacklog(aircraft) &&
          !gf_givenUpNotShown(aircraft.hexid);
 }
 

@@ -3,11 +3,18 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
+#include <map>
+#include <ostream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "creations_fixture.h"
+#include "engine/ac_labels.h"
+#include "engine/conflict_rules.h"
+#include "engine/no_match_set.h"
 #include "foundation/settings_catalogue.h"
 
 namespace cvl::test {
@@ -81,51 +88,148 @@ TEST_F(ShownEachSecond, WhenMaxLiveIsLoweredModelsThatNeverLoadGiveUpTheirPlaces
 
 class FreedPlaces : public Creations {
  protected:
-  // Airliners circling the hub at 2 nm and every half mile out, numbered in an order that is not their distance's,
+  // Airliners circling the hub from 2 nm out, `apartNm` apart, numbered in an order that is not their distance's,
   // their reports spread over the seconds; the ten nearest reported until `nearestTo`.
-  void addCircling(std::uint32_t count, std::int32_t nearestTo) {
+  void addCircling(std::uint32_t count, double apartNm, std::int32_t nearestTo = runSecondsOfTests) {
     for (std::uint32_t number = 0; number < count; ++number) {
       const std::uint32_t rank = number * 17 % count;
       Flight airliner = lf_flight(0x510000 + number, fmt::format("DLH{}", 100 + number), Kind::airborne, false, {1},
                                   static_cast<std::int32_t>(number % 5), rank < 10 ? nearestTo : runSecondsOfTests);
-      airliner.circleNm = 2.0 + 0.5 * rank;
+      airliner.circleNm = 2.0 + apartNm * rank;
       add(airliner);
     }
+  }
+
+  // Max live starts at `first` and is raised at the seconds of `raises`: none created in the minute after the start
+  // or a raise is taken out again for a nearer one, and a minute after the last raise the nearest are shown.
+  void raiseAndCheck(std::int32_t first, const std::map<std::int32_t, std::int32_t>& raises) {
+    MAX_LIVE_SEL.value = first;
+    const std::int32_t last = std::prev(raises.end())->first + 120;
+    run(last, raises);
+    EXPECT_EQ(lf_createdAndTakenOutSoon(simulator, 0), std::vector<std::string>{}) << "from the start";
+    for (const auto& [from, limit] : raises) {
+      EXPECT_EQ(lf_createdAndTakenOutSoon(simulator, from), std::vector<std::string>{}) << "from " << from << " s";
+    }
+    std::vector<double> distances;
+    for (const Flight& flight : flights_) {
+      distances.push_back(flight.circleNm);
+    }
+    std::sort(distances.begin(), distances.end());
+    const double farthestShown = distances[static_cast<std::size_t>(MAX_LIVE_SEL.value) - 1];
+    for (const Flight& flight : flights_) {
+      EXPECT_EQ(shownSeconds(flight, last, last), flight.circleNm <= farthestShown ? 1 : 0) << flight.text();
+    }
+    EXPECT_TRUE(faults_.empty()) << faults_.list();
   }
 };
 
 TEST_F(FreedPlaces, PlacesThatFreeTogetherAfterTheStartOrARaisedMaxLiveGoToTheNearestFlightsFirst) {
-  // Forty airliners circle 2 to 21.5 nm out from the start, at Max live 3; it is raised to 10 at 200 s, to 25 at 320 s.
-  addCircling(40, runSecondsOfTests);
-  MAX_LIVE_SEL.value = 3;
-  run(440, {{200, 10}, {320, 25}});
+  // Eighty airliners circle 2 to 17.8 nm out from the start, at Max live 3, raised to 10, 25 and 50.
+  addCircling(80, 0.2);
+  raiseAndCheck(3, {{150, 10}, {290, 25}, {410, 50}});
+}
 
-  // None created in the minute after the start or a raise is taken out again for a nearer one; the nearest are shown.
-  for (const std::int32_t from : {0, 200, 320}) {
-    EXPECT_EQ(lf_createdAndTakenOutSoon(simulator, from), std::vector<std::string>{}) << "from " << from << " s";
-  }
-  for (const Flight& flight : flights_) {
-    EXPECT_EQ(shownSeconds(flight, 440, 440), flight.circleNm < 14.25 ? 1 : 0) << flight.text();
-  }
-  EXPECT_TRUE(faults_.empty()) << faults_.list();
+TEST_F(FreedPlaces, SeventyFivePlacesThatFreeAtOnceGoToTheNearestFlights) {
+  // A hundred and twenty airliners circle 2 to 19.85 nm out from the start, at Max live 25, raised to 100.
+  addCircling(120, 0.15);
+  raiseAndCheck(25, {{200, 100}});
 }
 
 TEST_F(FreedPlaces, PlacesThatFreeTogetherAsTheNearestFlightsEndGoToTheNearestOfThoseThatWaited) {
-  // Thirty airliners circle 2 to 16.5 nm out at Max live 10; the ten nearest are reported until 200 s.
-  addCircling(30, 200);
-  MAX_LIVE_SEL.value = 10;
-  run(360);
+  // Eighty airliners circle 2 to 17.8 nm out at Max live 25; the ten nearest are reported until 209 s.
+  constexpr std::int32_t nearestEnd = 209;
+  constexpr std::int32_t last = nearestEnd + 160;
+  addCircling(80, 0.2, nearestEnd);
+  MAX_LIVE_SEL.value = 25;
+  run(last);
 
   // None created in the minute after the start or after they left is taken out again; the next nearest are shown.
-  for (const std::int32_t from : {0, 200 + reportDelaySeconds}) {
+  for (const std::int32_t from : {0, nearestEnd + reportDelaySeconds}) {
     EXPECT_EQ(lf_createdAndTakenOutSoon(simulator, from), std::vector<std::string>{}) << "from " << from << " s";
   }
   for (const Flight& flight : flights_) {
-    EXPECT_EQ(shownSeconds(flight, 360, 360), flight.circleNm >= 7.0 && flight.circleNm < 12.0 ? 1 : 0)
+    EXPECT_EQ(shownSeconds(flight, last, last), flight.circleNm >= 3.9 && flight.circleNm < 8.9 ? 1 : 0)
         << flight.text();
   }
   EXPECT_TRUE(faults_.empty()) << faults_.list();
 }
+
+// A flight that the buffer step removes as soon as its first report falls due, however many places are free.
+enum class NeverCreated : std::uint8_t { callsignOfNoForm, noMatchLivery, blockedCallsign, knownGhost };
+
+void PrintTo(NeverCreated kind, std::ostream* out) {
+  constexpr const char* names[] = {"a callsign of no form and no registration", "a livery known to find no match",
+                                   "the blocked callsign", "a known ghost"};
+  *out << names[static_cast<int>(kind)];
+}
+
+class NeverCreatedNearby : public FreedPlaces, public ::testing::WithParamInterface<NeverCreated> {
+ protected:
+  // Its callsign, and what the program knows of it before it is first reported.
+  std::string neverCreatedCallsign() {
+    switch (GetParam()) {
+      case NeverCreated::callsignOfNoForm:
+        return "@@@@@@@@";
+      case NeverCreated::noMatchLivery: {
+        // An earlier flight of the airline with the type found no livery.
+        IdentityTexts earlier;
+        earlier.airline = "XYZ";
+        earlier.type = "A320";
+        gf_noteNoMatch(lf_keyText(earlier));
+        return "XYZ100";
+      }
+      case NeverCreated::blockedCallsign:
+        BLOCK_CALLSIGN.value = "DLH100";
+        return "DLH100";
+      case NeverCreated::knownGhost:
+        ghostCallsigns.insert("DLH100_");
+        return "DLH100_";
+    }
+    return {};
+  }
+};
+
+TEST_P(NeverCreatedNearby, NoNewcomerWaitsForThem) {
+  // Max live 10. Four such flights circle 0.5 to 2 nm out, six airliners 12 to 17 nm out, all from the start; from
+  // 60 s seven more airliners circle 3 to 9 nm out, first reported three seconds apart but the third and fourth
+  // together (the nearer first), as the four places left free are asked for.
+  MAX_LIVE_SEL.value = 10;
+  const std::string callsign = neverCreatedCallsign();
+  for (std::uint32_t number = 0; number < 4; ++number) {
+    Flight nearby = lf_flight(0x500000 + number, callsign, Kind::airborne, false, {1});
+    nearby.circleNm = 0.5 + 0.5 * number;
+    add(nearby);
+  }
+  for (std::uint32_t number = 0; number < 6; ++number) {
+    Flight far = lf_flight(0x510000 + number, fmt::format("DLH{}", 200 + number), Kind::airborne, false, {1});
+    far.circleNm = 12.0 + number;
+    add(far);
+  }
+  std::vector<Flight> newcomers;
+  for (std::int32_t number = 1; number <= 7; ++number) {
+    const std::int32_t from = 60 + 3 * (number < 4 ? number : number - 1);
+    Flight newcomer = lf_flight(0x520000 + static_cast<std::uint32_t>(number), fmt::format("DLH{}", 300 + number),
+                                Kind::airborne, false, {1}, from);
+    newcomer.circleNm = 2.0 + number;
+    newcomers.push_back(newcomer);
+    add(newcomer);
+  }
+  run(180);
+
+  // Each newcomer is shown as its first report falls due, as though the four were not there; the fourth, asking in the
+  // same tick as the third, which took a place before it, does not wait for that one either.
+  for (const Flight& newcomer : newcomers) {
+    EXPECT_LE(firstShown(newcomer), newcomer.from + reportDelaySeconds + 3) << newcomer.text();
+  }
+  for (std::size_t index = 0; index < 4; ++index) {
+    EXPECT_EQ(firstShown(flights_[index]), -1) << flights_[index].text();
+  }
+  EXPECT_TRUE(faults_.empty()) << faults_.list();
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NeverCreatedNearby,
+                         ::testing::Values(NeverCreated::callsignOfNoForm, NeverCreated::noMatchLivery,
+                                           NeverCreated::blockedCallsign, NeverCreated::knownGhost));
 
 TEST_F(Creations, ANewcomerTakesThePlaceOfACreationWhoseFlightHasFlownFartherOutThanTheAircraftShown) {
   // Max live 2. An airliner whose model takes 55 s to load is created 2 nm out and flies straight out at 400 kt; one
@@ -170,21 +274,74 @@ TEST_F(Creations, AnAircraftTakenOutComesBackInThePlaceOfACreationStillLoadingFa
   EXPECT_TRUE(faults_.empty()) << faults_.list();
 }
 
-TEST_F(Creations, AnAircraftTakenOutTakesAPlaceThatComesFreeWhenNoTrafficWaitsForOne) {
+// A place comes free after an aircraft was taken out for a nearer one.
+class PlaceComesFree : public Creations {
+ protected:
+  struct Circling {
+    double nm = 0.0;
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+  };
+
+  // Airliners circling the hub, reported from and to the seconds given.
+  void addCircling(std::initializer_list<Circling> airliners) {
+    std::uint32_t number = 0;
+    for (const Circling& each : airliners) {
+      Flight airliner = lf_flight(0x510000 + number, fmt::format("DLH{}", 100 + number), Kind::airborne, false, {1},
+                                  each.from, each.to);
+      airliner.circleNm = each.nm;
+      add(airliner);
+      ++number;
+    }
+  }
+};
+
+TEST_F(PlaceComesFree, AnAircraftTakenOutTakesItWhenNoTrafficWaitsForOne) {
   // Max live 3. Airliners circle 0.5, 1 and 3 nm out, shown at once. From 100 s a fourth circles 1.5 nm out and takes
   // the place of the one at 3 nm at about 130 s; the one at 0.5 nm, reported until 40 s, leaves its place then.
   MAX_LIVE_SEL.value = 3;
-  for (const auto& [hexid, nm, from, to] : {std::tuple{0x510000U, 0.5, 0, 40}, std::tuple{0x510001U, 1.0, 0, 300},
-                                            std::tuple{0x510002U, 3.0, 0, 300}, std::tuple{0x510003U, 1.5, 100, 300}}) {
-    Flight airliner =
-        lf_flight(hexid, fmt::format("DLH{}", hexid - 0x510000 + 100), Kind::airborne, false, {1}, from, to);
-    airliner.circleNm = nm;
-    add(airliner);
-  }
+  addCircling({{0.5, 0, 40}, {1.0, 0, 300}, {3.0, 0, 300}, {1.5, 100, 300}});
   run(240);
 
   // With nobody kept out, the place is no blink's: the one taken out comes back at its next report, not two minutes on.
   EXPECT_EQ(shownSeconds(flights_[2], 170, 240), 71);
+  EXPECT_TRUE(faults_.empty()) << faults_.list();
+}
+
+TEST_F(PlaceComesFree, AnAircraftTakenOutTakesItWhenOnlyItsOwnFlightWaitedForOne) {
+  // Max live 2. Airliners circle 1 and 3 nm out, shown at once. From 60 s a third circles 1.5 nm out and takes the
+  // place of the one at 3 nm at about 90 s, whose flight then asks for a place in vain at the reached limit; the one at
+  // 1 nm, reported until 50 s, flies on and leaves its place at about 140 s.
+  MAX_LIVE_SEL.value = 2;
+  addCircling({{1.0, 0, 50}, {3.0, 0, 300}, {1.5, 60, 300}});
+  run(240);
+
+  // Its own asking is no traffic that waits for the place: it comes back at its next report, not two minutes on.
+  EXPECT_EQ(shownSeconds(flights_[1], 90, 140), 0);
+  EXPECT_EQ(shownSeconds(flights_[1], 160, 240), 81);
+  EXPECT_TRUE(faults_.empty()) << faults_.list();
+}
+
+TEST_F(Creations, AFlightInDoubtTheShareKeepsOutIsNotStarvedByOneThatNeverLoadsTakingAFreePlaceAgainAndAgain) {
+  // Max live 3, so one creation at a time of a flight whose model may never load while places are contested.
+  // Airliners circle 2, 4 and 5 nm out; the one at 2 nm loses its first two creations, then loads in 30 s. One circling
+  // 1 nm out never loads: after its second give-up it waits six minutes and more, then takes the place left free,
+  // which no newcomer waits for, with four minutes to show; the one at 2 nm comes back from its own wait to find the
+  // share full.
+  MAX_LIVE_SEL.value = 3;
+  for (const auto& [hexid, nm, loads] :
+       {std::tuple{0x510000U, 4.0, std::vector{1}}, std::tuple{0x510001U, 5.0, std::vector{1}},
+        std::tuple{0x510002U, 1.0, std::vector{never}}, std::tuple{0x510003U, 2.0, std::vector{never, never, 30}}}) {
+    Flight airliner =
+        lf_flight(hexid, fmt::format("DLH{}", hexid - 0x510000 + 100), Kind::airborne, false, loads, 0, 780);
+    airliner.circleNm = nm;
+    add(airliner);
+  }
+  run(780);
+
+  // Waiting for the share, it is traffic waiting: the creation that never shows goes on trial, is given up after its
+  // minute and waits, and the one at 2 nm has its turn, rather than the other taking the free place again and again.
+  EXPECT_EQ(shownSeconds(flights_[3], 760, 780), 21);
   EXPECT_TRUE(faults_.empty()) << faults_.list();
 }
 

@@ -275,7 +275,7 @@ TEST_F(Spawning, AnAircraftAtTheEdgeOfTheRangeWaitsUntilItComesNearer) {
   EXPECT_EQ(simulator.objects().size(), 1U);
 }
 
-TEST_F(UserFlyingAway, AnAircraftThatMadeRoomForNearerTrafficStaysOutForTwoMinutesUnlessNearerThanThoseShown) {
+TEST_F(UserFlyingAway, AnAircraftThatMadeRoomForNearerTrafficTakesItsPlaceBackOnceThatHasGoneAndNoOtherTrafficWaits) {
   // Two flights 8 nm either side of the user's track, 10 nm ahead, fly east slower than the user, so the user passes
   // between them; the southern one flies 0.3 nm behind the northern one. Two flights close beside the user report for
   // 20 s and a minute, one after the other. Two live aircraft at a time.
@@ -314,18 +314,19 @@ TEST_F(UserFlyingAway, AnAircraftThatMadeRoomForNearerTrafficStaysOutForTwoMinut
   };
   simulator.runReporting(0, 180, reportsOf);
 
-  // The farther of the two abreast made room for the first close one and stays out, also once that one has gone and
-  // left its place free.
+  // The farther of the two abreast made room for the first close one; once that one has gone, its own flight's asking
+  // is no traffic that waits for the free place, and it takes the place back within two minutes of its removal.
   auto counts = handovers();
-  for (const std::string tail : {"ABR1", "ABR2", "PAS1"}) {
+  for (const std::string tail : {"ABR2", "PAS1"}) {
     EXPECT_EQ(counts[tail].first, 1U) << tail;
   }
+  EXPECT_EQ(counts["ABR1"].first, 2U);
   EXPECT_EQ(counts["ABR1"].second, 1U);
   EXPECT_EQ(counts["PAS1"].second, 1U);
-  EXPECT_EQ(simulator.objects().size(), 1U) << "a place is free";
+  EXPECT_EQ(simulator.objects().size(), 2U) << "no place is left free";
 
-  // Two minutes after it was taken out it fills the free place; the second close flight then takes the place of the
-  // farthest of the two abreast, and every aircraft was created at most twice.
+  // The second close flight then takes the place of the farthest of the two abreast, and every aircraft was created at
+  // most twice.
   simulator.runReporting(181, 330, reportsOf);
   counts = handovers();
   EXPECT_EQ(counts["ABR1"].first, 2U);
@@ -417,21 +418,22 @@ TEST_F(Spawning, AfterACreationGivenUpForGoodEveryLaterFlightUnderItsCallsignIsS
 }
 
 TEST_F(Spawning, AFlightWaitingForItsCallsignPushesOutNoOtherAircraft) {
-  // At the live limit of two, a far flight is shown and a light aircraft's creation is under way; a nearer airliner
-  // under the light aircraft's callsign must wait for it.
+  // At the live limit of two, a far flight is shown, and then the creation of a light aircraft near the user is under
+  // way; an airliner under the light aircraft's callsign, markedly nearer than the far flight, must wait for it.
   MAX_LIVE_SEL.value = 2;
   SimulatorStandIn simulator;
+  simulator.placeUser({50.25, 8.0}, 30000.0);
   simulator.setLoadTicks("Generic C172", 3000);
-  simulator.runReporting(0, 60, [](std::int32_t second) {
+  simulator.runReporting(0, 88, [](std::int32_t second) {
     std::vector<TrafficItem> reports;
     if (second % 2 == 0) {
       reports.push_back(flying(liveHexid + 2, "FAR1", second, tickCount));
-      reports.back().position.lat += 1.0;
+      reports.back().position.lat += 0.75;
     }
-    if (second % 2 == 0 && second >= 4) {
+    if (second % 2 == 0 && second >= 32) {
       reports.push_back(lightAircraft(second));
     }
-    if (second % 2 == 0 && second >= 10) {
+    if (second % 2 == 0 && second >= 38) {
       reports.push_back(flying(liveHexid, "DLH4AB", second, tickCount));
     }
     return reports;
