@@ -6,6 +6,12 @@ add_custom_command(
           -DSOURCE=${PROJECT_SOURCE_DIR}/docs/MANUAL.md -DOUTPUT=${CORVALEN_MANUAL_PDF}
           -P ${PROJECT_SOURCE_DIR}/cmake/MakeManual.cmake
   DEPENDS ${PROJECT_SOURCE_DIR}/docs/MANUAL.md ${PROJECT_SOURCE_DIR}/cmake/MakeManual.cmake
+          ${PROJECT_SOURCE_DIR}/cmake/ManualLayout.roff
   COMMENT "Setting the user's manual as PDF"
   VERBATIM)
 add_custom_target(manual ALL DEPENDS ${CORVALEN_MANUAL_PDF})
+# The manual's suite reads the PDF as the program folder holds it, beside its source.
+cvl_use_in_test_suites(corvalen_core SUITES manual
+                       DEFINITIONS CORVALEN_MANUAL_SOURCE="${PROJECT_SOURCE_DIR}/docs/MANUAL.md"
+                                   CORVALEN_MANUAL_PDF="${CORVALEN_MANUAL_PDF}"
+                       DEPENDS manual)

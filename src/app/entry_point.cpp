@@ -101,7 +101,7 @@ void gf_holdStopSignals() {
 }
 
 int gf_programMain(int argc, const char* const* argv) {
-  if (platform::claimSingleInstance(instanceGuardName) == platform::InstanceClaim::alreadyRunning) {
+  if (platform::claimSingleInstance(instanceGuardName, ".") == platform::InstanceClaim::alreadyRunning) {
     return -1;
   }
   try {

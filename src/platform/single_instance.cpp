@@ -28,6 +28,32 @@ bool isPlainNameCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-' || c == '_';
 }
 
+// A lock taken without waiting on an open file. One that cannot be had for another reason than another process
+// holding it (the file could not be opened) does not stop the program.
+struct LockAttempt {
+  int descriptor = -1;  // open while it holds the lock
+  bool heldElsewhere = false;
+
+  void release() {
+    if (descriptor >= 0) {
+      ::close(descriptor);
+      descriptor = -1;
+    }
+  }
+};
+
+LockAttempt lf_lockWithoutWaiting(int descriptor) {
+  if (descriptor < 0) {
+    return {};
+  }
+  if (::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+    return {descriptor, false};
+  }
+  const bool held = errno == EWOULDBLOCK;
+  ::close(descriptor);
+  return {-1, held};
+}
+
 }  // namespace
 
 std::filesystem::path singleInstanceLockFile(std::string_view guardName) {
@@ -38,18 +64,21 @@ std::filesystem::path singleInstanceLockFile(std::string_view guardName) {
   return lockFolder() / (name + ".lock");
 }
 
-InstanceClaim claimSingleInstance(std::string_view guardName) {
-  // Close-on-exec, so that programs started from here (the desktop's opener) never hold the guard after we end.
-  const int descriptor = ::open(singleInstanceLockFile(guardName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-  if (descriptor < 0) {
-    return InstanceClaim::first;
+InstanceClaim claimSingleInstance(std::string_view guardName, const std::filesystem::path& programFolder) {
+  // Close-on-exec, so that programs started from here (the desktop's opener) never hold a guard after we end.
+  LockAttempt user =
+      lf_lockWithoutWaiting(::open(singleInstanceLockFile(guardName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+  if (user.heldElsewhere) {
+    return InstanceClaim::alreadyRunning;
   }
-  if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
-    const bool held = errno == EWOULDBLOCK;
-    ::close(descriptor);
-    return held ? InstanceClaim::alreadyRunning : InstanceClaim::first;
+  // The folder itself is locked: that needs no right to write it and leaves no file behind that could hold off a
+  // later start of another user.
+  const LockAttempt folder = lf_lockWithoutWaiting(::open(programFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.heldElsewhere) {
+    user.release();
+    return InstanceClaim::alreadyRunning;
   }
-  // The descriptor stays open for the life of the process: closing it would release the guard.
+  // The descriptors that hold a lock stay open for the life of the process: closing one would release its guard.
   return InstanceClaim::first;
 }
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <filesystem>
+#include <stdexcept>
 #include <system_error>
 
 #include "foundation/constants.h"
@@ -17,9 +18,14 @@ std::filesystem::path lf_flightPlanFolderPath() {
   return appDataFolder() / "orig_dest";
 }
 
+// The folder is named as the user must find it: a settings folder left by a start with sudo cannot be written.
 void lf_createIfMissing(const std::filesystem::path& folder) {
-  if (!gf_pathExists(folder)) {
-    std::filesystem::create_directory(folder);
+  std::error_code failure;
+  if (!std::filesystem::exists(folder, failure) && !failure) {
+    std::filesystem::create_directory(folder, failure);
+  }
+  if (failure) {
+    throw std::runtime_error(fmt::format("{} could not be created ({})", gf_pathShown(folder), failure.message()));
   }
 }
 

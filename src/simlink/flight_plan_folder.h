@@ -5,7 +5,8 @@
 namespace cvl {
 
 // Sets flightPlanFolder and creates it (and the application-data folder) when missing; true when it exists then.
-// Throws the filesystem's "exists" error when a folder's status cannot be read.
+// Throws std::runtime_error "<folder> could not be created (<the system's reason>)", the folder escaped, when one of
+// them can neither be found nor made.
 bool gf_createFlightPlanFolder();
 // Removes the folder with everything in it; a failure is logged. True when the folder is gone.
 bool gf_removeFlightPlanFolder();

@@ -51,7 +51,7 @@ class ProgramMainTest : public ::testing::Test {
 };
 
 TEST_F(ProgramMainTest, ASecondCopyEndsAtOnceWithoutWritingAnything) {
-  ASSERT_EQ(platform::claimSingleInstance("Local\\$CRVL$"), platform::InstanceClaim::first);
+  ASSERT_EQ(platform::claimSingleInstance("Local\\$CRVL$", program_.path()), platform::InstanceClaim::first);
   const char* argv[] = {"./corvalen"};
 
   EXPECT_EQ(gf_programMain(1, argv), -1);

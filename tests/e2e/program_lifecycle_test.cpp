@@ -64,6 +64,23 @@ TEST(InstalledProgram, RunsAsOneCopyUntilItIsAskedToClose) {
   EXPECT_FALSE(fs::exists(computer.settingsFolder() / "orig_dest"));
 }
 
+// sudo clears XDG_RUNTIME_DIR, where the user's copy keeps its guard: a copy started with it on the same program folder
+// still ends at once, leaving the running copy's log alone.
+TEST(InstalledProgram, ACopyStartedWithSudoOnTheSameProgramFolderEndsAtOnce) {
+  const UserComputer computer;
+  computer.keepEarlierScan();
+  auto program = computer.startProgram();
+  ASSERT_TRUE(waitUntil([&] { return fs::exists(computer.programFile("Log.txt")); }, startLimit));
+
+  const TempFolder rootsTemporary;
+  auto withSudo = computer.startProgram({}, {{"XDG_RUNTIME_DIR", ""}, {"TMPDIR", rootsTemporary.path().string()}});
+  EXPECT_EQ(withSudo.waitForExit(endLimit), 255);  // -1
+  EXPECT_FALSE(fs::exists(computer.programFile("Log0.txt")));
+
+  program.signal(SIGTERM);
+  EXPECT_EQ(program.waitForExit(endLimit), 0);
+}
+
 TEST(InstalledProgram, ProductionModeClosesByItselfAfterTheStartUp) {
   const UserComputer computer;
   computer.keepEarlierScan();

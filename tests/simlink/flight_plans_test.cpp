@@ -1,4 +1,7 @@
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 #include "engine/ac_identity.h"
 #include "foundation/constants.h"
@@ -9,6 +12,7 @@
 #include "simlink/sim_client_thread.h"
 #include "simlink/sim_ids.h"
 #include "support/temp_folder.h"
+#include "support/unwritable_folders.h"
 
 namespace cvl::test {
 namespace {
@@ -104,6 +108,32 @@ TEST_F(FlightPlans, TheFolderGoesAtTheEndAndAMissingOneIsNoFailure) {
   EXPECT_FALSE(std::filesystem::exists(flightPlanFolder));
   EXPECT_TRUE(gf_removeFlightPlanFolder());
   EXPECT_FALSE(logged("gf_removeFlightPlanFolder"));
+}
+
+// A settings folder left by a start with sudo, under a home folder whose name is no UTF-8 (a Latin-1 é).
+class UnwritableSettingsFolder : public ::testing::Test {
+ protected:
+  ~UnwritableSettingsFolder() override { flightPlanFolder.clear(); }
+
+  TempFolder users_;
+  std::filesystem::path config_ = users_.path() / "Caf\xe9" / ".config";
+  ScopedEnvironment configHome_{"XDG_CONFIG_HOME", config_.string()};
+};
+
+TEST_F(UnwritableSettingsFolder, NamesTheFlightPlanFolderWithTheReason) {
+  std::filesystem::create_directories(config_ / "Corvalen");
+  const ReadOnlyFolder settings{config_ / "Corvalen"};
+  if (!settings.available()) {
+    GTEST_SKIP() << "a read-only folder needs root or permissions that hold";
+  }
+
+  try {
+    gf_createFlightPlanFolder();
+    ADD_FAILURE() << "the flight-plan folder was made";
+  } catch (const std::runtime_error& failure) {
+    EXPECT_EQ(failure.what(), fmt::format("{}/Caf\\xe9/.config/Corvalen/orig_dest could not be created ({})",
+                                          users_.path().string(), settings.reason()));
+  }
 }
 
 }  // namespace

@@ -1,29 +1,17 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
 #include <string>
 
-#include "support/sample_data.h"
-#include "support/temp_folder.h"
 #include "support/other_users_file.h"
+#include "support/script_run.h"
+#include "support/temp_folder.h"
 
 // The demo lays out its user's settings file before Corvalen starts, and reads from it where the traffic service is to
 // connect.
 namespace cvl::test {
 namespace {
-
-struct PipeCloser {
-  void operator()(std::FILE* pipe) const { ::pclose(pipe); }
-};
-
-struct ScriptRun {
-  std::string output;
-  bool succeeded = false;
-};
 
 // A settings file of the demo user's that names a port of its own.
 class DemoSettings : public testing::Test {
@@ -38,18 +26,9 @@ class DemoSettings : public testing::Test {
 
   // Runs the demo's settings step as the user: root runs it without the rights that let it read any file.
   ScriptRun runDemoSettings() const {
-    const auto script = sampleDataFolder().parent_path().parent_path() / "scripts/demo-settings";
     const std::string asUser = ::geteuid() == 0 ? "setpriv --bounding-set=-dac_override,-dac_read_search " : "";
-    const std::string command =
-        asUser + "bash '" + script.string() + "' '" + settings().string() + "' '" + packages().string() + "' 2>&1";
-    std::unique_ptr<std::FILE, PipeCloser> pipe{::popen(command.c_str(), "r")};
-    ScriptRun run;
-    std::array<char, 256> chunk{};
-    while (pipe && std::fgets(chunk.data(), static_cast<int>(chunk.size()), pipe.get()) != nullptr) {
-      run.output += chunk.data();
-    }
-    run.succeeded = pipe && ::pclose(pipe.release()) == 0;
-    return run;
+    return runShellCommand(asUser + "bash '" + projectScript("demo-settings").string() + "' '" + settings().string() +
+                           "' '" + packages().string() + "' 2>&1");
   }
 
   static constexpr const char* ownPort =
