@@ -34,6 +34,8 @@ inline const LatLon hub{50.03, 8.57};
 inline constexpr std::size_t standCount = 24;
 inline constexpr double standSpacingMetres = 150.0;
 inline constexpr double laneMetres = 130.0;
+// Where an arriving aircraft comes to rest: this far short of its stand's point.
+inline constexpr double arrivalStopsShortMetres = 8.0;
 inline constexpr std::size_t wantedParked = 10;
 
 inline LatLon lf_from(const LatLon& point, double bearing, double metres) {
@@ -180,7 +182,7 @@ class BusyHub : public EngineStep {
   }
 
   // A flight at the stand, reported as `reporting` says. An arriving one taxis along the lane from the east and stops
-  // 8 m short of the stand; otherwise it is first seen standing on it. It stands there until `departs` (when before
+  // short of the stand; otherwise it is first seen standing on it. It stands there until `departs` (when before
   // `ends`), is pushed back towards the lane and taxis away west along it, or creeps straight back. Its reports end at
   // `ends` in any case.
   void atStand(std::uint32_t hexid, const std::string& callsign, std::uint32_t sid, std::int32_t second, bool arrives,
@@ -209,7 +211,7 @@ class BusyHub : public EngineStep {
       add(lf_from(place, back, 60.0), 6.0, 0.0, 5);
       add(lf_from(place, back, 30.0), 6.0, 0.0, 5);
     }
-    const LatLon standing = arrives ? lf_from(place, back, 8.0) : place;
+    const LatLon standing = arrives ? lf_from(place, back, arrivalStopsShortMetres) : place;
     std::uniform_int_distribution<std::int32_t> standingSeconds(reporting.fewestSeconds, reporting.mostSeconds);
     while (second < departs && second <= ends) {
       add(standing, 0.0, 0.0, standingSeconds(random));
