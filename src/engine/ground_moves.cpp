@@ -120,9 +120,9 @@ void lf_shapeTaxiLeg(LiveAc& aircraft) {
 }
 
 // A taxiing aircraft (towed, or not just pushed back) whose reports come to rest looks for a stand: near its last
-// reported position, or wherever it stands once positions are being made up. Once its flight has come to rest there,
-// it also takes a stand farther off that it faces: a feed may report an arriving aircraft stopping tens of metres
-// short of or beside its stand.
+// reported position, or wherever it stands once positions are being made up. Once its flight has come to rest there
+// and the aircraft stands still, it also takes a stand farther off that it came facing: a feed may report an arriving
+// aircraft stopping tens of metres short of or beside its stand.
 void lf_lookForStand(LiveAc& aircraft) {
   const auto& stream = aircraft.stream;
   const bool cameFromStand = aircraft.prevPhase == AcPhase::parked || aircraft.prevPhase == AcPhase::pushing_back ||
@@ -136,10 +136,11 @@ void lf_lookForStand(LiveAc& aircraft) {
   } else if (stream.size() >= 2 && stream[1].groundSpeed <= parkingSpeedKt &&
              gf_distanceNM({aircraft.simPos.lat, aircraft.simPos.lon}, gf_latLonOf(stream.back())) <= nearLastEntryNm) {
     try2Park(aircraft, false);
-  } else {
-    return;
   }
-  if (aircraft.phase == AcPhase::taxi && stream.back().dueTick - aircraft.stillSinceDue >= cameToRestTicks) {
+  // Wherever the aircraft stands: one shown late may stand short of where its flight came to rest.
+  const bool standsStill = aircraft.extraCount >= 1 || (stream.size() >= 2 && stream[1].stationary);
+  if (aircraft.phase == AcPhase::taxi && standsStill &&
+      stream.back().dueTick - aircraft.stillSinceDue >= cameToRestTicks) {
     gf_try2ParkAtRest(aircraft);
   }
 }

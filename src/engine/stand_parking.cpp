@@ -63,9 +63,10 @@ bool lf_searchedHere(LiveAc& aircraft, const LatLon& last, bool atRest) {
   return true;
 }
 
-// An aircraft comes to rest at a stand facing the stand's heading, give or take a turn not quite finished.
+// An aircraft drives into a stand along its heading: the way it drove to where it stands (its target heading, which
+// the simulator may not have turned it to yet when it was shown late) faces the stand's way.
 bool lf_facesStand(const LiveAc& aircraft, const ParkPos& stand) {
-  return std::abs(lf_wrappedAngle(stand.heading - aircraft.simPos.heading)) <= facingStandRadians;
+  return std::abs(lf_wrappedAngle(stand.heading - aircraft.targetHeading)) <= facingStandRadians;
 }
 
 void lf_takeStand(LiveAc& aircraft, const ParkPos& stand) {

@@ -13,8 +13,8 @@ namespace cvl {
 void try2Park(LiveAc& aircraft, bool wide);
 // The same, once more per spot, for a taxiing aircraft whose flight has come to rest at the last stream entry, as an
 // arriving one does short of or beside its stand where a feed reports its antenna tens of metres off the stand's
-// point: the nearest stand within 55 m, when the aircraft faces the stand's heading (within 45 degrees) and no other
-// flight still stands there.
+// point: the nearest stand within 55 m, when the way the aircraft drove there lies within 45 degrees of the stand's
+// heading and no other flight still stands there.
 void gf_try2ParkAtRest(LiveAc& aircraft);
 // The aircraft stands on its gear; one created at a stand starts its parked time there, the static parking gives up
 // that stand and a static aircraft standing on it is removed.
