@@ -57,16 +57,13 @@ struct StandReporting {
   double creepMetresPerSecond = 0.0;
 };
 
-// Reported with the antenna up to `mostMetres` off the point the aircraft is at, in a direction drawn from `random`. A
-// taxiing aircraft takes a stand its reports stop within 20 m of: an arriving one, stopping 8 m short, with its antenna
-// up to 12 m off.
-inline constexpr double mostOffsetMetres = 45.0;
-inline constexpr double mostArrivingOffsetMetres = 12.0;
-inline StandReporting lf_reportedOff(std::mt19937& random, double mostMetres = mostOffsetMetres) {
+// Reported with the antenna up to 45 m off the point the aircraft is at, in a direction drawn from `random`.
+inline StandReporting lf_reportedOff(std::mt19937& random) {
+  constexpr double mostOffsetMetres = 45.0;
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   StandReporting reporting;
   reporting.offsetBearing = unit(random) * 2.0 * std::numbers::pi;
-  reporting.offsetMetres = unit(random) * mostMetres;
+  reporting.offsetMetres = unit(random) * mostOffsetMetres;
   return reporting;
 }
 

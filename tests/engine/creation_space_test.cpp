@@ -102,8 +102,7 @@ class CreationSpace : public Creations, public ::testing::WithParamInterface<Mix
       flight.from = static_cast<std::int32_t>(unit(random) * 420.0);
       flight.to = std::min(flight.from + 240 + static_cast<std::int32_t>(unit(random) * 480.0), runSeconds);
       flight.departs = flight.kind == Kind::pushingBack ? flight.from + 45 : flight.from + 300;
-      flight.reporting =
-          lf_reportedOff(offsets, flight.kind == Kind::arriving ? mostArrivingOffsetMetres : mostOffsetMetres);
+      flight.reporting = lf_reportedOff(offsets);
       if (unit(random) < 0.2) {
         flight.loads = {never};
       } else {
@@ -187,11 +186,12 @@ TEST_P(CreationSpace,
   runJudged_ += judged_;
   ++runSeeds_;
   RecordProperty("judged",
-                 fmt::format("{} objects, {} ticks, {} s at stands, {} s waiting for a callsign, {} flights "
-                             "owed a place ({} that lost a creation, {} two), {} place-seconds waited",
+                 fmt::format("{} objects, {} ticks, {} s at stands, {} s of arrivals on theirs, {} s waiting for a "
+                             "callsign, {} flights owed a place ({} that lost a creation, {} two), {} place-seconds "
+                             "waited",
                              judged_.ownObjects, judged_.objectCountTicks, judged_.atStandSeconds,
-                             judged_.callsignWaitSeconds, judged_.shownForMostFlights, judged_.onceLostFlights,
-                             judged_.twiceLostFlights, judged_.neverShownPlaceSeconds));
+                             judged_.arrivedSeconds, judged_.callsignWaitSeconds, judged_.shownForMostFlights,
+                             judged_.onceLostFlights, judged_.twiceLostFlights, judged_.neverShownPlaceSeconds));
 }
 
 // Seeds 1 to 32; 9006, in which a taxiing light aircraft's creation makes room for a nearer one while its slow model
@@ -208,11 +208,11 @@ std::vector<Mix> lf_mixes() {
   // flight beyond the range judged as waiting for its callsign: 2320, 9808. A newcomer holding its place before its
   // first report falls due, not counted as wanting one: 60243. Mixes in which a case an invariant judges does not come
   // up: 898, 1294, 1847, 3921, 6738, 7531, 8185, 9378, 45442, 47347, 48919.
-  constexpr std::uint32_t onceFailed[] = {3415,  3845,  6675, 7399,  41424, 42839, 45005, 45617, 48051, 6181,
-                                          8469,  7014,  7404, 42201, 813,   9437,  9063,  42705, 43275, 46369,
-                                          48382, 48330, 788,  5292,  5620,  7477,  7745,  41495, 49510, 584,
-                                          737,   40725, 5657, 5758,  2320,  9808,  898,   1294,  1847,  3921,
-                                          6738,  7531,  8185, 9378,  45442, 47347, 48919, 67716, 60243, 61660, 5979};
+  constexpr std::uint32_t onceFailed[] = {3415,  3845,  6675,  7399,  41424, 42839, 45005, 45617, 48051, 6181,  8469,
+                                          7014,  7404,  42201, 813,   9437,  9063,  42705, 43275, 46369, 48382, 48330,
+                                          788,   5292,  5620,  7477,  7745,  41495, 49510, 584,   737,   40725, 5657,
+                                          5758,  2320,  9808,  898,   1294,  1847,  3921,  6738,  7531,  8185,  9378,
+                                          45442, 47347, 48919, 67716, 60243, 61660, 5979};
   std::uint32_t first = 1;
   std::uint32_t last = 32;
   std::vector<Mix> mixes;

@@ -298,13 +298,15 @@ TEST_F(ArrivalsAtStands, AnArrivalComingToRestOffItsStandsPointParksOnItAndItsSt
 TEST_F(ArrivalsAtStands, AnAircraftWaitingNearStandsIsNotParkedThereAndFollowsItsFlight) {
   // One waits two minutes for a crossing on an apron lane 45 m behind the stands, 45 m from G4's point, facing along
   // the lane. One on a lane 45 m beside G10, facing the stands' way, waits 45 s there, 45 m from G10's point. Both then
-  // taxi on. One comes to rest 30 m short of G16, facing it, while the flight parked there is still reported.
+  // taxi on. One comes to rest 30 m short of G16, facing it, while the flight parked there is still reported, and
+  // leaves again after two minutes.
   const double south = std::numbers::pi;
   addPausing(0x530001, lf_from(lf_from(standPlace(4), south, 45.0), east, 250.0), west, 245.0, 120);
   addPausing(0x530002, lf_from(lf_from(standPlace(10), east, 45.0), south, 250.0), 0.0, 245.0, 45);
   const Flight parked = knownAt(16, Kind::parked, false, 0, 1);
   Flight waiting = lf_flight(0x530003, "DLH493", Kind::arriving, false, {1}, 20);
   waiting.sid = 16;
+  waiting.departs = waiting.from + 60 + 120;
   waiting.reporting.offsetBearing = south;
   waiting.reporting.offsetMetres = 30.0 - arrivalStopsShortMetres;
   add(parked);
@@ -312,7 +314,7 @@ TEST_F(ArrivalsAtStands, AnAircraftWaitingNearStandsIsNotParkedThereAndFollowsIt
   run(runSecondsOfTests);
 
   // None is put on a stand: those that waited on the lanes hold where their last reports put them, the one short of
-  // G16 waits there, and the aircraft parked at G16 stays.
+  // G16 never comes nearer, and the aircraft parked at G16 stays.
   EXPECT_EQ(loggedCount("arrived at stand"), 0U);
   EXPECT_EQ(simulator.removals(), 0U);
   for (const Flight& flight : flights_) {
