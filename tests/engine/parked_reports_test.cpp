@@ -251,6 +251,9 @@ class ArrivalsAtStands : public ReportedAtStands {
       }
     }
     for (const auto& [objectId, object] : simulator.objects()) {
+      if (!object.position) {
+        continue;
+      }
       for (const ParkPos& stand : parkPositions) {
         const double metres =
             gf_distanceNM({stand.latitude, stand.longitude}, {object.position->latitude, object.position->longitude}) *
