@@ -28,6 +28,9 @@ constexpr double pushTurnDegrees = 90.0;
 constexpr double pushedBackDistance = 900.0;
 constexpr double parkingSpeedKt = 5.0;
 constexpr double nearLastEntryNm = 0.018898488120950324;  // 35 m
+// A flight whose reports have stood still for a minute has come to rest rather than paused, holding for a crossing or
+// waiting behind a push-back; its reports lead their playback by half that.
+constexpr std::int32_t cameToRestTicks = 6000;
 
 // The push-back's second stage turns the tail to the chosen side along a quarter-turn curve, or runs on straight;
 // the last stage ends it with the engines running.
@@ -117,7 +120,9 @@ void lf_shapeTaxiLeg(LiveAc& aircraft) {
 }
 
 // A taxiing aircraft (towed, or not just pushed back) whose reports come to rest looks for a stand: near its last
-// reported position, or wherever it stands once positions are being made up.
+// reported position, or wherever it stands once positions are being made up. Once its flight has come to rest there
+// and the aircraft stands still, it also takes a stand farther off that it came facing: a feed may report an arriving
+// aircraft stopping tens of metres short of or beside its stand.
 void lf_lookForStand(LiveAc& aircraft) {
   const auto& stream = aircraft.stream;
   const bool cameFromStand = aircraft.prevPhase == AcPhase::parked || aircraft.prevPhase == AcPhase::pushing_back ||
@@ -131,6 +136,12 @@ void lf_lookForStand(LiveAc& aircraft) {
   } else if (stream.size() >= 2 && stream[1].groundSpeed <= parkingSpeedKt &&
              gf_distanceNM({aircraft.simPos.lat, aircraft.simPos.lon}, gf_latLonOf(stream.back())) <= nearLastEntryNm) {
     try2Park(aircraft, false);
+  }
+  // Wherever the aircraft stands: one shown late may stand short of where its flight came to rest.
+  const bool standsStill = aircraft.extraCount >= 1 || (stream.size() >= 2 && stream[1].stationary);
+  if (aircraft.phase == AcPhase::taxi && standsStill &&
+      stream.back().dueTick - aircraft.stillSinceDue >= cameToRestTicks) {
+    gf_try2ParkAtRest(aircraft);
   }
 }
 

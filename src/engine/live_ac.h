@@ -87,8 +87,11 @@ struct LiveAc : StaticAc {
   double curveStep = 0.0;
   double curveTurn = 0.0;
   TimedPosition pushAltPoint;
-  // The last stream entry at which the stand search looked.
+  // The last stream entry at which the stand search looked, and whether it looked there as for a flight at rest.
   LatLon parkProbe;
+  bool parkProbeAtRest = false;
+  // The due tick of the newest report that moved the flight: its reports have stood still since.
+  std::int32_t stillSinceDue = 0;
   std::int32_t dueBehind = 1000;
   std::int32_t dueAhead = 1000;
   std::int32_t phaseCounter = 1;

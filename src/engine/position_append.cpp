@@ -67,6 +67,14 @@ void lf_keepDueRising(const LiveAc& aircraft, TimedPosition& position) {
   }
 }
 
+// A report that moves the flight starts its time standing still anew.
+void lf_pushReport(LiveAc& aircraft, const TimedPosition& position) {
+  if (!position.stationary) {
+    aircraft.stillSinceDue = position.dueTick;
+  }
+  aircraft.stream.push_back(position);
+}
+
 void lf_touchAndGo(LiveAc& aircraft) {
   gf_setPhase(aircraft, AcPhase::taxi);
   lf_beginTakeOffRoll(aircraft, 3, 1);
@@ -99,7 +107,7 @@ void lf_append(LiveAc& aircraft, TimedPosition& position) {
   }
   lf_keepDueRising(aircraft, position);
   lf_checkGroundRoll(aircraft, position);
-  stream.push_back(position);
+  lf_pushReport(aircraft, position);
   if (stream.size() == 2 && stream[0].stationary && stream[1].stationary) {
     stream[0].dueTick = tickCount + 1;
     stream[0].groundSpeed = stream[1].groundSpeed;
@@ -117,7 +125,7 @@ void lf_appendAtBirth(LiveAc& aircraft, TimedPosition& position) {
     return;
   }
   lf_keepDueRising(aircraft, position);
-  aircraft.stream.push_back(position);
+  lf_pushReport(aircraft, position);
 }
 
 // Too long a stream means the aircraft no longer plays its reports back; one holding too far from where it began

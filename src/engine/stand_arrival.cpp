@@ -17,6 +17,7 @@
 #include "engine/phase_change.h"
 #include "engine/stand_drift.h"
 #include "engine/stream_points.h"
+#include "engine/tick_count.h"
 #include "foundation/geometry.h"
 #include "foundation/log.h"
 #include "parking/park_pos.h"
@@ -62,6 +63,8 @@ void drive2Stand(LiveAc& aircraft, const StandPlace& stand) {
   last.groundSpeed = speed;
 
   const TimedPosition& front = stream.front();
+  // An aircraft behind its reports (shown late, say) still drives the way: it starts now at the earliest.
+  const std::int32_t wayStarts = std::max<std::int32_t>(front.dueTick, tickCount);
   TimedPosition onStand;
   onStand.lat = stand.lat;
   onStand.lon = stand.lon;
@@ -69,7 +72,7 @@ void drive2Stand(LiveAc& aircraft, const StandPlace& stand) {
   onStand.groundSpeed = speed;
   onStand.tas = speed;
   onStand.track = stand.heading * radiansToDegrees;
-  onStand.dueTick = front.dueTick + ticks;
+  onStand.dueTick = wayStarts + ticks;
   onStand.stationary = gf_samePoint(last, standPoint);
   onStand.hasTrueHeading = front.hasTrueHeading;
   onStand.roll = aircraft.simPos.bank;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "app/main_window.h"
@@ -10,6 +11,7 @@
 #include "engine/aircraft_lists.h"
 #include "engine/aircraft_removal.h"
 #include "engine/aircraft_stand.h"
+#include "engine/ground_paths.h"
 #include "engine/phase_change.h"
 #include "engine/stand_arrival.h"
 #include "engine/stand_conflicts.h"
@@ -25,6 +27,8 @@
 
 namespace cvl {
 namespace {
+
+constexpr double facingStandRadians = 45.0 * degreesToRadians;
 
 // The user's reserved stand and the stand the user aircraft stands on stay free.
 bool lf_keptForUser(const ParkPos& stand) {
@@ -42,6 +46,27 @@ void lf_clearStand(LiveAc& aircraft, ParkPos& stand) {
     lf_removeAdjacentColliding(neighbourSid, aircraft, stand);
   }
   lf_makeWay(aircraft, stand);
+}
+
+// Each spot is searched once, and once more as the spot of a flight at rest: false when this search has not been made
+// at the last stream entry yet, which it now has.
+bool lf_searchedHere(LiveAc& aircraft, const LatLon& last, bool atRest) {
+  if (!gf_samePoint(last, aircraft.parkProbe)) {
+    aircraft.parkProbe = last;
+    aircraft.parkProbeAtRest = atRest;
+    return false;
+  }
+  if (atRest && !aircraft.parkProbeAtRest) {
+    aircraft.parkProbeAtRest = true;
+    return false;
+  }
+  return true;
+}
+
+// An aircraft drives into a stand along its heading: the way it drove to where it stands (its target heading, which
+// the simulator may not have turned it to yet when it was shown late) faces the stand's way.
+bool lf_facesStand(const LiveAc& aircraft, const ParkPos& stand) {
+  return std::abs(lf_wrappedAngle(stand.heading - aircraft.targetHeading)) <= facingStandRadians;
 }
 
 void lf_takeStand(LiveAc& aircraft, const ParkPos& stand) {
@@ -80,12 +105,25 @@ void try2Park(LiveAc& aircraft, bool wide) {
     return;
   }
   const LatLon last = gf_latLonOf(aircraft.stream.back());
-  if (gf_samePoint(last, aircraft.parkProbe)) {
+  if (lf_searchedHere(aircraft, last, false)) {
     return;
   }
-  aircraft.parkProbe = last;
   const auto stand = lf_findStandNear(last, aircraft, wide ? wideStandSearchNm : narrowStandSearchNm, wide);
   if (stand == parkPositions.end() || lf_keptForUser(*stand)) {
+    return;
+  }
+  lf_clearStand(aircraft, *stand);
+  lf_takeStand(aircraft, *stand);
+}
+
+void gf_try2ParkAtRest(LiveAc& aircraft) {
+  const LatLon last = gf_latLonOf(aircraft.stream.back());
+  if (lf_searchedHere(aircraft, last, true)) {
+    return;
+  }
+  const auto stand = lf_findStandNear(last, aircraft, wideStandSearchNm, false);
+  if (stand == parkPositions.end() || lf_keptForUser(*stand) || !lf_facesStand(aircraft, *stand) ||
+      !lf_standWanted(stand->sid, aircraft.callsign)) {
     return;
   }
   lf_clearStand(aircraft, *stand);

@@ -34,6 +34,8 @@ inline const LatLon hub{50.03, 8.57};
 inline constexpr std::size_t standCount = 24;
 inline constexpr double standSpacingMetres = 150.0;
 inline constexpr double laneMetres = 130.0;
+// Where an arriving aircraft comes to rest: this far short of its stand's point.
+inline constexpr double arrivalStopsShortMetres = 8.0;
 inline constexpr std::size_t wantedParked = 10;
 
 inline LatLon lf_from(const LatLon& point, double bearing, double metres) {
@@ -55,16 +57,13 @@ struct StandReporting {
   double creepMetresPerSecond = 0.0;
 };
 
-// Reported with the antenna up to `mostMetres` off the point the aircraft is at, in a direction drawn from `random`. A
-// taxiing aircraft takes a stand its reports stop within 20 m of: an arriving one, stopping 8 m short, with its antenna
-// up to 12 m off.
-inline constexpr double mostOffsetMetres = 45.0;
-inline constexpr double mostArrivingOffsetMetres = 12.0;
-inline StandReporting lf_reportedOff(std::mt19937& random, double mostMetres = mostOffsetMetres) {
+// Reported with the antenna up to 45 m off the point the aircraft is at, in a direction drawn from `random`.
+inline StandReporting lf_reportedOff(std::mt19937& random) {
+  constexpr double mostOffsetMetres = 45.0;
   std::uniform_real_distribution<double> unit(0.0, 1.0);
   StandReporting reporting;
   reporting.offsetBearing = unit(random) * 2.0 * std::numbers::pi;
-  reporting.offsetMetres = unit(random) * mostMetres;
+  reporting.offsetMetres = unit(random) * mostOffsetMetres;
   return reporting;
 }
 
@@ -180,7 +179,7 @@ class BusyHub : public EngineStep {
   }
 
   // A flight at the stand, reported as `reporting` says. An arriving one taxis along the lane from the east and stops
-  // 8 m short of the stand; otherwise it is first seen standing on it. It stands there until `departs` (when before
+  // short of the stand; otherwise it is first seen standing on it. It stands there until `departs` (when before
   // `ends`), is pushed back towards the lane and taxis away west along it, or creeps straight back. Its reports end at
   // `ends` in any case.
   void atStand(std::uint32_t hexid, const std::string& callsign, std::uint32_t sid, std::int32_t second, bool arrives,
@@ -209,7 +208,7 @@ class BusyHub : public EngineStep {
       add(lf_from(place, back, 60.0), 6.0, 0.0, 5);
       add(lf_from(place, back, 30.0), 6.0, 0.0, 5);
     }
-    const LatLon standing = arrives ? lf_from(place, back, 8.0) : place;
+    const LatLon standing = arrives ? lf_from(place, back, arrivalStopsShortMetres) : place;
     std::uniform_int_distribution<std::int32_t> standingSeconds(reporting.fewestSeconds, reporting.mostSeconds);
     while (second < departs && second <= ends) {
       add(standing, 0.0, 0.0, standingSeconds(random));

@@ -37,8 +37,8 @@ TEST_F(BusyHub, ArrivalsAboveTheWantedNumberParkWithoutPushingOutAircraftStillSt
   for (std::uint32_t sid = 1; sid <= wantedParked; ++sid) {
     atStand(0x3C0000 + sid, fmt::format("STD{}", sid), sid, 0, false, 1000, 600, lf_reportedOff(random));
   }
-  atStand(0x3C0100, "ARR1", 11, 60, true, 1000, 600, lf_reportedOff(random, mostArrivingOffsetMetres));
-  atStand(0x3C0101, "ARR2", 12, 120, true, 1000, 600, lf_reportedOff(random, mostArrivingOffsetMetres));
+  atStand(0x3C0100, "ARR1", 11, 60, true, 1000, 600, lf_reportedOff(random));
+  atStand(0x3C0101, "ARR2", 12, 120, true, 1000, 600, lf_reportedOff(random));
   feed.sort();
   for (std::int32_t second = 0; second <= 600; ++second) {
     simulator.ticksUntil(second * ticksPerSecond);
@@ -57,7 +57,7 @@ TEST_F(BusyHub, ALiveAircraftTakingAStandWhileItsStaticAircraftIsReplacedStandsT
   simulator.setRemovalTicks(1500);
   parkedEntries.push_back({1, 0, "DLH", "A320", "DLH100", "DLH101", "D-AIZA", true});
   std::mt19937 random{53};
-  atStand(0x3C0100, "ARR1", 1, 40, true, 1000, 300, lf_reportedOff(random, mostArrivingOffsetMetres));
+  atStand(0x3C0100, "ARR1", 1, 40, true, 1000, 300, lf_reportedOff(random));
   feed.sort();
   for (std::int32_t second = 0; second <= 300; ++second) {
     simulator.ticksUntil(second * ticksPerSecond);
@@ -138,7 +138,7 @@ class BusyHalfHour : public BusyHub {
         if (freeFrom[sid] <= second) {
           const std::int32_t departs = second + standing(random);
           atStand(0x3C0000 + number, fmt::format("HUB{}", number), sid, second, arrives, departs, runSeconds,
-                  lf_reportedOff(offsets, arrives ? mostArrivingOffsetMetres : mostOffsetMetres));
+                  lf_reportedOff(offsets));
           freeFrom[sid] = departs + 400;
           return;
         }

@@ -102,8 +102,7 @@ class CreationSpace : public Creations, public ::testing::WithParamInterface<Mix
       flight.from = static_cast<std::int32_t>(unit(random) * 420.0);
       flight.to = std::min(flight.from + 240 + static_cast<std::int32_t>(unit(random) * 480.0), runSeconds);
       flight.departs = flight.kind == Kind::pushingBack ? flight.from + 45 : flight.from + 300;
-      flight.reporting =
-          lf_reportedOff(offsets, flight.kind == Kind::arriving ? mostArrivingOffsetMetres : mostOffsetMetres);
+      flight.reporting = lf_reportedOff(offsets);
       if (unit(random) < 0.2) {
         flight.loads = {never};
       } else {
@@ -187,11 +186,12 @@ TEST_P(CreationSpace,
   runJudged_ += judged_;
   ++runSeeds_;
   RecordProperty("judged",
-                 fmt::format("{} objects, {} ticks, {} s at stands, {} s waiting for a callsign, {} flights "
-                             "owed a place ({} that lost a creation, {} two), {} place-seconds waited",
+                 fmt::format("{} objects, {} ticks, {} s at stands, {} s of arrivals on theirs, {} s waiting for a "
+                             "callsign, {} flights owed a place ({} that lost a creation, {} two), {} place-seconds "
+                             "waited",
                              judged_.ownObjects, judged_.objectCountTicks, judged_.atStandSeconds,
-                             judged_.callsignWaitSeconds, judged_.shownForMostFlights, judged_.onceLostFlights,
-                             judged_.twiceLostFlights, judged_.neverShownPlaceSeconds));
+                             judged_.arrivedSeconds, judged_.callsignWaitSeconds, judged_.shownForMostFlights,
+                             judged_.onceLostFlights, judged_.twiceLostFlights, judged_.neverShownPlaceSeconds));
 }
 
 // Seeds 1 to 32; 9006, in which a taxiing light aircraft's creation makes room for a nearer one while its slow model

@@ -113,6 +113,7 @@ class Creations : public BusyHub {
     std::int64_t strayObjects = 0;
     std::int64_t objectCountTicks = 0;
     std::int64_t atStandSeconds = 0;
+    std::int64_t arrivedSeconds = 0;
     std::int64_t callsignWaitSeconds = 0;
     std::int64_t shownForMostFlights = 0;
     // Of those, the flights whose first creation, or first two, the simulator lost.
@@ -125,6 +126,7 @@ class Creations : public BusyHub {
       strayObjects += other.strayObjects;
       objectCountTicks += other.objectCountTicks;
       atStandSeconds += other.atStandSeconds;
+      arrivedSeconds += other.arrivedSeconds;
       callsignWaitSeconds += other.callsignWaitSeconds;
       shownForMostFlights += other.shownForMostFlights;
       onceLostFlights += other.onceLostFlights;
@@ -140,6 +142,7 @@ class Creations : public BusyHub {
           {"no object stays without an aircraft", strayObjects},
           {"the simulator holds Max live aircraft", objectCountTicks},
           {"a parked aircraft is shown at its stand", atStandSeconds},
+          {"an arrival is shown on its stand", arrivedSeconds},
           {"a flight waiting only for its callsign is created", callsignWaitSeconds},
           {"a flight owed a place is shown for most of the time", shownForMostFlights},
           {"a flight that lost a creation is shown for most of the time it is owed a place", onceLostFlights},
@@ -649,18 +652,25 @@ class Creations : public BusyHub {
     return object != simulator.objects().end() && object->second.position.has_value();
   }
 
-  // A parked aircraft is shown at its own stand while its flight stands there.
+  // A parked aircraft is shown on its own stand's point while its flight stands there; an arrival from three minutes
+  // after its flight's first report (a minute's taxi in, half a minute until that falls due, a minute at rest before
+  // it is taken for one that has come to rest, and the drive onto the stand), once shown for a minute: one shown while
+  // its flight stands drives onto its stand from where the simulator showed it.
   void checkAtStand(const Flight& flight, std::int32_t second, const SimulatorStandIn::Object& object) {
-    const std::int32_t standsFrom = flight.from + reportDelaySeconds;
+    constexpr std::int32_t arrivedAfterSeconds = 180;
+    constexpr std::int32_t drivesOnSeconds = 60;
+    const bool arrival = flight.kind == Kind::arriving;
+    const std::int32_t standsFrom = flight.from + (arrival ? arrivedAfterSeconds : reportDelaySeconds);
     // It leaves as soon as the first report of its push-back comes, half a minute before that report is due.
     const std::int32_t standsTo = std::min(flight.departs, flight.to) - 1;
-    if (flight.kind != Kind::parked || second < standsFrom || second > standsTo) {
+    if ((flight.kind != Kind::parked && !arrival) || second < standsFrom || second > standsTo ||
+        (arrival && shownSeconds(flight, second - drivesOnSeconds, second) <= drivesOnSeconds)) {
       return;
     }
-    ++judged_.atStandSeconds;
+    ++(arrival ? judged_.arrivedSeconds : judged_.atStandSeconds);
     const double metres =
         gf_distanceNM(standPlace(flight.sid), {object.position->latitude, object.position->longitude}) * 1852.0;
-    if (metres > 40.0) {
+    if (metres > 1.0) {
       fault(fmt::format("{} shown {:.0f} m from its stand G{}", flight.text(), metres, flight.sid));
     }
   }
@@ -709,8 +719,8 @@ class Creations : public BusyHub {
   std::int32_t heldByNeverShown_ = 0;
   // By hexid, the seconds a flight whose model never loads has held a place.
   std::map<std::uint32_t, std::int32_t> neverShownHolding_;
-  // The simulator's hand-overs looked at; by hexid, the creations of a flight that loses some, and the second from which
-  // what its lost creations cost it is paid.
+  // The simulator's hand-overs looked at; by hexid, the creations of a flight that loses some, and the second from
+  // which what its lost creations cost it is paid.
   std::size_t historySeen_ = 0;
   std::map<std::uint32_t, std::int32_t> lostCreationsSeen_;
   std::map<std::uint32_t, std::int32_t> lossesPaidAt_;
@@ -753,7 +763,7 @@ inline Flight lf_flight(std::uint32_t hexid, const std::string& callsign, Kind k
   flight.sid = 1;
   flight.departs = kind == Kind::pushingBack ? from + 45 : to + 1;
   std::mt19937 offset{hexid};
-  flight.reporting = lf_reportedOff(offset, kind == Kind::arriving ? mostArrivingOffsetMetres : mostOffsetMetres);
+  flight.reporting = lf_reportedOff(offset);
   return flight;
 }
 

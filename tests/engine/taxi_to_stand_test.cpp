@@ -97,6 +97,37 @@ TEST_F(TaxiToStand, ALandedAircraftStoppingNextToAStandDrivesOntoItParksAndTurns
   EXPECT_LE(fastestTurn, aircraft.turnStep * (1.0 + 1e-9));
 }
 
+TEST_F(TaxiToStand, AnAircraftShownLateBehindItsReportsStillDrivesOntoTheStandItTakes) {
+  // Their models loaded late. One shows where its flight stopped 10 m short of A12, 20 s after that report fell due.
+  // The other shows 80 m short of A13 a minute and a half after its flight came to rest 30 m short of it, which is
+  // reported on: the engine skips the way it is too late for, and the aircraft stands where it was shown.
+  addStandWith("A12", 50.0, 8.0, 0.0, 0.02);
+  addStandWith("A13", 50.0, 8.01, 0.0, 0.02);
+  TimedPosition stop = at(50.0 - 10.0 * metresNorth, 8.0, 1300);
+  stop.stationary = true;
+  LiveAc& near = activeWith({at(50.0 - 10.0 * metresNorth, 8.0, 1000), stop}, AcPhase::taxi);
+  TimedPosition rest = at(50.0 - 30.0 * metresNorth, 8.01, 1000);
+  TimedPosition still = rest;
+  still.stationary = true;
+  still.dueTick = 3000;
+  TimedPosition stillLater = still;
+  stillLater.dueTick = 20000;
+  LiveAc& farther = activeWith({at(50.0 - 80.0 * metresNorth, 8.01, 0, 6.0), rest, still, stillLater}, AcPhase::taxi,
+                               "A320", "DLH2", 20002);
+  farther.stillSinceDue = rest.dueTick;
+  near.prevPhase = farther.prevPhase = AcPhase::birth;
+  for (tickCount = 10000; tickCount < 14000; ++tickCount) {
+    updateLiveAc(near);
+    updateLiveAc(farther);
+  }
+  EXPECT_EQ(near.phase, AcPhase::parked);
+  EXPECT_NEAR(gf_distanceNM({near.simPos.lat, near.simPos.lon}, {50.0, 8.0}), 0.0, 1e-6);
+  EXPECT_TRUE(logged("A12     : DLH1     arrived at stand"));
+  EXPECT_EQ(farther.phase, AcPhase::parked);
+  EXPECT_NEAR(gf_distanceNM({farther.simPos.lat, farther.simPos.lon}, {50.0, 8.01}), 0.0, 1e-6);
+  EXPECT_TRUE(logged("A13     : DLH2     arrived at stand"));
+}
+
 TEST_F(TaxiToStand, AnAircraftArrivingAtAStandToBeKeptClearIsRemovedAndTheMarkStays) {
   ParkPos& stand = addStandWith("A12", 50.0, 8.0, 0.0, 0.02);
   stand.makeWayMark = true;
