@@ -11,6 +11,7 @@
 #include "engine/buffered_aircraft.h"
 #include "engine/engine_state.h"
 #include "engine/live_creation.h"
+#include "engine/live_limit.h"
 #include "engine/places_look.h"
 #include "engine/slow_creations.h"
 #include "engine/stream_points.h"
@@ -93,10 +94,12 @@ std::int32_t gatheredAt = -1;
 std::vector<std::pair<double, std::uint32_t>> gathering;
 
 // A flight in the buffer that will ask for a place: with reports to fly, not kept back for the user's aircraft, one
-// the buffer step may create, and not one whose model may never load, which takes only a place no traffic waits for.
-bool lf_willAskForPlace(const LiveAc& aircraft) {
+// the buffer step may create, not one whose model may never load, which takes only a place no traffic waits for, and
+// not one the hold keeps out of the free places at the look.
+bool lf_willAskForPlace(const LiveAc& aircraft, const PlacesLook& look) {
   return gf_waitsInBuffer(aircraft) && aircraft.stream.size() >= 2 && !aircraft.userConflict &&
-         !gf_modelMayNeverLoad(aircraft.hexid) && gf_mayBeCreated(aircraft);
+         !gf_modelMayNeverLoad(aircraft.hexid) && gf_mayBeCreated(aircraft) &&
+         !gf_heldOutOfFreePlaces(aircraft.hexid, gf_latLonOf(aircraft.stream.front()), look);
 }
 
 // A newcomer kept out asks again as the report after the newest it had falls due: a report's interval after that one,
@@ -108,17 +111,17 @@ std::int32_t lf_asksAgainBy(const LiveAc& newcomer) {
   return stream.back().dueTick + 2 * interval;
 }
 
-void lf_gatherWaitingFlights() {
+void lf_gatherWaitingFlights(const PlacesLook& look) {
   const DistanceOrder& order = waitingOrder.emplace(gf_engineUserLatLon());
   gathering.clear();
   for (const LiveAc& aircraft : liveAcs) {
-    if (lf_willAskForPlace(aircraft)) {
+    if (lf_willAskForPlace(aircraft, look)) {
       gathering.emplace_back(order(gf_latLonOf(aircraft.stream.front())), aircraft.hexid);
       keptOut.erase(aircraft.hexid);
     }
   }
   for (const auto& [hexid, flight] : keptOut) {
-    if (tickCount <= flight.asksAgainBy) {
+    if (tickCount <= flight.asksAgainBy && !gf_heldOutOfFreePlaces(hexid, flight.at, look)) {
       gathering.emplace_back(order(flight.at), hexid);
     }
   }
@@ -128,9 +131,9 @@ void lf_gatherWaitingFlights() {
 
 }  // namespace
 
-bool gf_leavesFreePlacesToNearer(const LiveAc& newcomer, std::size_t freePlaces) {
+bool gf_leavesFreePlacesToNearer(const LiveAc& newcomer, std::size_t freePlaces, const PlacesLook& look) {
   if (gatheredAt != tickCount) {
-    lf_gatherWaitingFlights();
+    lf_gatherWaitingFlights(look);
   }
   const std::size_t nearer = waiting.nearerThan((*waitingOrder)(gf_latLonOf(newcomer.stream.front())));
   const auto left = leftAt.find(newcomer.hexid);

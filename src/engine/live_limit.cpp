@@ -151,9 +151,13 @@ bool lf_contested(const LiveAc& asking, bool atLimit) {
   return atLimit || gf_trafficWaitsForPlace(asking);
 }
 
-// Whether the aircraft lies markedly nearer than the farthest aircraft that holds a place; true with none.
+// Whether a flight at the point lies markedly nearer than the farthest aircraft that holds a place; true with none.
+bool lf_nearer(const LatLon& at, bool anyHolder, double holderNm) {
+  return !anyHolder || gf_markedlyNearer(at, holderNm);
+}
+
 bool lf_nearer(const LiveAc& aircraft, bool anyHolder, double holderNm) {
-  return !anyHolder || gf_markedlyNearer(aircraft, holderNm);
+  return lf_nearer(gf_latLonOf(aircraft.stream.front()), anyHolder, holderNm);
 }
 
 // The trial rule: while places are contested, a flight whose model may never load may go on trial once it has waited
@@ -253,13 +257,13 @@ PlaceVerdict gf_decidePlace(const LiveAc& aircraft, PlaceClaim claim) {
   const bool nearer = lf_nearer(aircraft, anyHolder, look.farthestHolderNm);
   if (!atLimit) {
     // An aircraft taken out lately, or a creation taken out asking back in, yields to newcomers waiting.
-    const bool yields =
-        (lf_heldBack(aircraft.hexid) || claim == PlaceClaim::withoutPlace) && gf_newcomerWaitsForPlace(aircraft);
-    if (yields && !nearer) {
+    const bool yields = gf_heldOutOfFreePlaces(aircraft.hexid, gf_latLonOf(aircraft.stream.front()), look) ||
+                        (claim == PlaceClaim::withoutPlace && gf_newcomerWaitsForPlace(aircraft) && !nearer);
+    if (yields) {
       return {};
     }
     const bool leftToNearer =
-        claim == PlaceClaim::newcomer && gf_leavesFreePlacesToNearer(aircraft, lf_limit() - look.holders);
+        claim == PlaceClaim::newcomer && gf_leavesFreePlacesToNearer(aircraft, lf_limit() - look.holders, look);
     return leftToNearer ? PlaceVerdict{.leftToNearer = true} : lf_verdict(Outcome::freePlace);
   }
   if (!anyHolder || !nearer) {
@@ -303,6 +307,11 @@ bool gf_trafficWaitsForPlace(const LiveAc& asking) {
 
 bool gf_newcomerWaitsForPlace(const LiveAc& asking) {
   return newcomersKeptOut.otherThan(asking.hexid);
+}
+
+bool gf_heldOutOfFreePlaces(std::uint32_t hexid, const LatLon& at, const PlacesLook& look) {
+  return lf_heldBack(hexid) && newcomersKeptOut.otherThan(hexid) &&
+         !lf_nearer(at, look.farthestHolder != nullptr, look.farthestHolderNm);
 }
 
 void gf_trimToLiveLimit() {

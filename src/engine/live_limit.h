@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/live_ac.h"
+#include "engine/places_look.h"
 
 // Who may take a place under the MAX_LIVE_SEL limit of live aircraft in the simulator or being created. Every path
 // that may give an aircraft a place asks gf_decidePlace, whose whole rule is this:
@@ -13,7 +14,8 @@
 //   distance), so that aircraft at similar distances from a moving user do not swap places back and forth; the
 //   farthest makes room only once the newcomer is really on its way in.
 // - A newcomer that finds places free leaves them to as many nearer flights waiting for a place, which would soon take
-//   its place again, as long as such flights move in (freed_places.h).
+//   its place again, as long as such flights move in (freed_places.h); an aircraft the hold (below) keeps out of them
+//   waits for none.
 // - Traffic waits for a place while the limit has kept a flight out within the last two minutes: a newcomer at the
 //   reached limit, or a flight whose model may never load that only the share (below) kept out. A flight's own
 //   keep-outs are never traffic that waits for its place.
@@ -90,6 +92,10 @@ void gf_noteKeptOut(const LiveAc& flight, PlaceClaim claim, const PlaceVerdict& 
 bool gf_trafficWaitsForPlace(const LiveAc& asking);
 // ... and of that traffic a newcomer, which would take a place from an aircraft that holds one.
 bool gf_newcomerWaitsForPlace(const LiveAc& asking);
+// Whether the hold keeps the flight, asking from the point, out of the places free at the look: the limit took it out
+// lately, another newcomer waits for a place, and it lies not markedly nearer than the farthest aircraft that holds
+// one.
+bool gf_heldOutOfFreePlaces(std::uint32_t hexid, const LatLon& at, const PlacesLook& look);
 // Where places are contested at a limit the user changed, brings the creations that may never show that hold a place
 // down to their share and all aircraft that hold one down to the limit: those creations first, however near, then the
 // farthest from the user, however far. A creation not yet handed over is withdrawn; one the simulator has holds no

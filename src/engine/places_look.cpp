@@ -91,8 +91,8 @@ std::vector<LiveAc*> gf_holdersFarthestFirst() {
   return farthestFirst;
 }
 
-bool gf_markedlyNearer(const LiveAc& aircraft, double farthestNm) {
-  return lf_userDistanceNm(gf_latLonOf(aircraft.stream.front())) < (1.0 - swapShare) * farthestNm;
+bool gf_markedlyNearer(const LatLon& at, double farthestNm) {
+  return lf_userDistanceNm(at) < (1.0 - swapShare) * farthestNm;
 }
 
 }  // namespace cvl

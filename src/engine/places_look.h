@@ -68,8 +68,8 @@ bool gf_holdsPlace(const LiveAc& aircraft);
 PlacesLook gf_lookAtPlaces();
 // The holders of a place, the farthest first.
 std::vector<LiveAc*> gf_holdersFarthestFirst();
-// Whether the aircraft, where it would be created now, lies markedly nearer to the user than the distance: the one
-// measure of every judgement at the limit.
-bool gf_markedlyNearer(const LiveAc& aircraft, double farthestNm);
+// Whether a flight at the point (where it would be created now: its first report to fly) lies markedly nearer to the
+// user than the distance: the one measure of every judgement at the limit.
+bool gf_markedlyNearer(const LatLon& at, double farthestNm);
 
 }  // namespace cvl

@@ -322,6 +322,21 @@ TEST_F(PlaceComesFree, AnAircraftTakenOutTakesItWhenOnlyItsOwnFlightWaitedForOne
   EXPECT_TRUE(faults_.empty()) << faults_.list();
 }
 
+TEST_F(PlaceComesFree, ANewcomerWaitingTakesItWhileTheAircraftTakenOutIsHeldBack) {
+  // Max live 2. Airliners circle 1 and 3 nm out, shown at once. From 60 s one circles 1.5 nm out and takes the place
+  // of the one at 3 nm at about 90 s, and one circles 3.5 nm out, kept out at the reached limit; the one at 1 nm,
+  // reported until 100 s, leaves its place at about 190 s, while the one at 3 nm is held back.
+  MAX_LIVE_SEL.value = 2;
+  addCircling({{1.0, 0, 100}, {3.0, 0, 300}, {1.5, 60, 300}, {3.5, 60, 300}});
+  run(240);
+
+  // The newcomer does not leave the place to the nearer aircraft that stays out of it for the newcomer's sake: it is
+  // shown from its next asking, and the one taken out stays out.
+  EXPECT_EQ(shownSeconds(flights_[3], 215, 240), 26);
+  EXPECT_EQ(shownSeconds(flights_[1], 100, 240), 0);
+  EXPECT_TRUE(faults_.empty()) << faults_.list();
+}
+
 TEST_F(Creations, AFlightInDoubtTheShareKeepsOutIsNotStarvedByOneThatNeverLoadsTakingAFreePlaceAgainAndAgain) {
   // Max live 3, so one creation at a time of a flight whose model may never load while places are contested.
   // Airliners circle 2, 4 and 5 nm out; the one at 2 nm loses its first two creations, then loads in 30 s. One circling

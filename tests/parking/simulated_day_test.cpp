@@ -42,6 +42,15 @@ constexpr std::int32_t daySeconds = adjustmentsPerDay * secondsPerAdjustment;
 constexpr std::int32_t reportDelayTicks = 3000;
 constexpr double firstTimestamp = 1'700'000'000.0;
 constexpr double metresPerFoot = 0.3048;
+// The user's aircraft at Frankfurt, parked at V101.
+constexpr LatLon userAtFrankfurt{50.0448, 8.551};
+
+// A live object made: when, for which flight, and where.
+struct LiveCreation {
+  std::int32_t second = 0;
+  std::uint32_t hexid = 0;
+  LatLon at;
+};
 
 // The simulator's side of the link: it makes and removes the objects it is asked to and reports back as the link
 // does. Removing an object it does not hold is a fault.
@@ -52,7 +61,13 @@ class SimulatorStandIn {
       const std::uint32_t objectId = nextObjectId_++;
       objects_[objectId] = request.hexid;
       const bool live = request.hexid > maxStaticHexid;
-      ++(live ? liveCreations : staticCreations);
+      if (live) {
+        liveCreations.push_back({tickCount / ticksPerSecond,
+                                 request.hexid,
+                                 {request.initPosition.latitude, request.initPosition.longitude}});
+      } else {
+        ++staticCreations;
+      }
       gf_postSimResult(
           {objectId, request.hexid, 0, live ? SimResultKind::liveCreated : SimResultKind::staticCreated, 0.0, 0.0});
     }
@@ -72,7 +87,7 @@ class SimulatorStandIn {
   const std::map<std::uint32_t, std::uint32_t>& objects() const { return objects_; }
 
   std::vector<std::string> faults;
-  std::size_t liveCreations = 0;
+  std::vector<LiveCreation> liveCreations;
   std::size_t staticCreations = 0;
 
  private:
@@ -87,6 +102,15 @@ LatLon lf_from(const LatLon& point, double bearing, double metres) {
 // The reports of the day's live flights, handed to the engine when their second comes.
 class DayTraffic {
  public:
+  // A flight's stay at its stand: where it stands, and the seconds its first and last reports there fall due.
+  struct Stay {
+    std::uint32_t hexid = 0;
+    std::string callsign;
+    LatLon at;
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+  };
+
   // A flight at the stand: it taxis in along the lane behind the stand and stops just short of it, or is first seen
   // standing on it; it stands there, is pushed back onto the lane, taxis away along it, and its reports end.
   void addFlight(const ParkPos& stand, std::int32_t number, std::int32_t second, bool arrives,
@@ -115,7 +139,10 @@ class DayTraffic {
       add(lf_from(place, back, 30.0), 6.0, 5);
     }
     const LatLon standing = arrives ? lf_from(place, back, 8.0) : place;
+    const std::int32_t delaySeconds = reportDelayTicks / ticksPerSecond;
+    Stay& stay = stays_.emplace_back(Stay{hexid, callsign, standing, second + delaySeconds, 0});
     for (const std::int32_t end = second + standingSeconds; second < end;) {
+      stay.to = second + delaySeconds;
       add(standing, 0.0, 20);
     }
     for (const double metres : {25.0, 50.0, 75.0}) {
@@ -142,8 +169,11 @@ class DayTraffic {
     }
   }
 
+  const std::vector<Stay>& stays() const { return stays_; }
+
  private:
   std::vector<TrafficItem> reports_;
+  std::vector<Stay> stays_;
   std::size_t next_ = 0;
 };
 
@@ -333,6 +363,27 @@ class SimulatedDay : public ParkingTick {
     return std::min(static_cast<std::size_t>(MAX_PARK_SEL.value), std::max<std::size_t>(1, std::lround(share)));
   }
 
+  // The limit keeps out the farthest flights: one never created stood at its stand while no flight farther from the
+  // user was created.
+  void checkLeftOutOnlyForNearer() {
+    std::set<std::uint32_t> created;
+    for (const LiveCreation& creation : simulator_.liveCreations) {
+      created.insert(creation.hexid);
+    }
+    for (const DayTraffic::Stay& stay : traffic_.stays()) {
+      const double stayNm = gf_distanceNM(userAtFrankfurt, stay.at);
+      for (const LiveCreation& creation : simulator_.liveCreations) {
+        const double creationNm = gf_distanceNM(userAtFrankfurt, creation.at);
+        if (!created.contains(stay.hexid) && creation.second >= stay.from && creation.second <= stay.to &&
+            creationNm > stayNm) {
+          faults_.add(fmt::format("{} left out {:.2f} nm from the user while {:x} was created {:.2f} nm out",
+                                  stay.callsign, stayNm, creation.hexid, creationNm),
+                      creation.second);
+        }
+      }
+    }
+  }
+
   void fault(const std::string& what) { faults_.add(what, tickCount / static_cast<double>(ticksPerSecond)); }
 
   SimulatorStandIn simulator_;
@@ -347,7 +398,7 @@ class SimulatedDay : public ParkingTick {
 
 TEST_F(SimulatedDay, EveryStandHoldsOneAircraftAtATimeThroughADayAtFrankfurtAndTheMoveToCologne) {
   setSchedule(0);
-  setUserOnGround(true, 50.0448, 8.551);  // on V101
+  setUserOnGround(true, userAtFrankfurt.lat, userAtFrankfurt.lon);
   gf_updateStaticParking(true);
   gf_updateStaticParking(false);
   ASSERT_EQ(currentParkAirport.code, "EDDF");
@@ -362,7 +413,7 @@ TEST_F(SimulatedDay, EveryStandHoldsOneAircraftAtATimeThroughADayAtFrankfurtAndT
   }
   const std::size_t staticAtFrankfurt = simulator_.staticCreations;
   EXPECT_GE(staticAtFrankfurt, 50U);
-  EXPECT_GE(simulator_.liveCreations, static_cast<std::size_t>(flights_));
+  checkLeftOutOnlyForNearer();
   EXPECT_GE(pushedBack_.size(), static_cast<std::size_t>(flights_) * 2 / 3);
 
   // The user takes off for Cologne: Frankfurt's aircraft at the stands go, Cologne's come.
