@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <unordered_map>
 #include <vector>
 
@@ -66,9 +67,64 @@ class KeptOutLately {
   std::int32_t limit_ = 0;
 };
 
+// Where the newcomers kept out at the reached limit within the last two minutes asked from, at one limit: an aircraft
+// taken out lately leaves a free place only to one nearer to the user than itself, since a farther one would never
+// take its place.
+class KeptOutWhere {
+ public:
+  void note(std::uint32_t hexid, const LatLon& at) {
+    if (MAX_LIVE_SEL.value != limit_) {
+      *this = {};
+      limit_ = MAX_LIVE_SEL.value;
+    }
+    askedFrom_[hexid] = {at, tickCount};
+    nearestAt_ = -1;
+  }
+
+  // Whether a newcomer other than the flight asked from nearer to the user than the point.
+  bool otherNearerThan(std::uint32_t hexid, const LatLon& at) {
+    if (limit_ != MAX_LIVE_SEL.value) {
+      return false;
+    }
+    if (nearestAt_ != tickCount) {
+      lf_findNearestTwo();
+    }
+    const auto other = std::ranges::find_if(nearest_, [hexid](const auto& each) { return each.second != hexid; });
+    return other != nearest_.end() && other->first < (*order_)(at);
+  }
+
+ private:
+  struct AskedFrom {
+    LatLon at;
+    std::int32_t tick = 0;
+  };
+
+  // The two nearest at the user's position of this tick, forgetting those kept out before the last two minutes.
+  void lf_findNearestTwo() {
+    std::erase_if(askedFrom_, [](const auto& entry) { return tickCount - entry.second.tick > waitingTicks; });
+    const DistanceOrder& order = order_.emplace(gf_engineUserLatLon());
+    nearest_.clear();
+    for (const auto& [hexid, asked] : askedFrom_) {
+      nearest_.emplace_back(order(asked.at), hexid);
+      std::ranges::sort(nearest_);
+      if (nearest_.size() > 2) {
+        nearest_.pop_back();
+      }
+    }
+    nearestAt_ = tickCount;
+  }
+
+  std::unordered_map<std::uint32_t, AskedFrom> askedFrom_;
+  std::int32_t limit_ = 0;
+  std::optional<DistanceOrder> order_;
+  std::vector<std::pair<double, std::uint32_t>> nearest_;
+  std::int32_t nearestAt_ = -1;
+};
+
 // Newcomers kept out at the reached limit, which would take a place from an aircraft that holds one; and flights
 // whose models may never load that the share kept out, which would go on trial.
 KeptOutLately newcomersKeptOut;
+KeptOutWhere newcomersKeptOutWhere;
 KeptOutLately keptOutOfShare;
 
 // The creations of flights whose models may never load that fill their share, as the places stand at one look: those
@@ -299,6 +355,9 @@ void gf_noteKeptOut(const LiveAc& flight, PlaceClaim claim, const PlaceVerdict& 
   if (verdict.waitsForPlace) {
     (claim == PlaceClaim::newcomer ? newcomersKeptOut : keptOutOfShare).note(flight.hexid);
   }
+  if (verdict.waitsForPlace && claim == PlaceClaim::newcomer) {
+    newcomersKeptOutWhere.note(flight.hexid, gf_latLonOf(flight.stream.front()));
+  }
 }
 
 bool gf_trafficWaitsForPlace(const LiveAc& asking) {
@@ -310,7 +369,7 @@ bool gf_newcomerWaitsForPlace(const LiveAc& asking) {
 }
 
 bool gf_heldOutOfFreePlaces(std::uint32_t hexid, const LatLon& at, const PlacesLook& look) {
-  return lf_heldBack(hexid) && newcomersKeptOut.otherThan(hexid) &&
+  return lf_heldBack(hexid) && newcomersKeptOutWhere.otherNearerThan(hexid, at) &&
          !lf_nearer(at, look.farthestHolder != nullptr, look.farthestHolderNm);
 }
 
@@ -337,6 +396,7 @@ void gf_clearLiveLimitMemory() {
   takenOutAt.clear();
   takenOutAtLimit = 0;
   newcomersKeptOut = {};
+  newcomersKeptOutWhere = {};
   keptOutOfShare = {};
   lookOfTheSecond = {};
   gf_forgetWaitingFlights();

@@ -20,8 +20,9 @@
 //   reached limit, or a flight whose model may never load that only the share (below) kept out. A flight's own
 //   keep-outs are never traffic that waits for its place.
 // - An aircraft that made room for a nearer one stays out of a place that comes free for two minutes from then, unless
-//   it lies markedly nearer than the farthest aircraft that holds a place, while another newcomer waits for one: it
-//   would only blink back to be the next to go. A farther creation still loading goes before it, so it comes back in
+//   it lies markedly nearer than the farthest aircraft that holds a place, while another newcomer nearer to the user
+//   than itself waits for one: it would only blink back to be the next to go. A farther newcomer waiting never takes
+//   its place, so it leaves none to such. A farther creation still loading goes before it, so it comes back in
 //   that one's place. Those a lowered limit took out are not held back.
 // - A creation taken out while being created holds no place; asking to be taken back in while another newcomer waits
 //   for a place, it must lie markedly nearer than the farthest aircraft, free place or not: traffic reported now has
@@ -93,8 +94,8 @@ bool gf_trafficWaitsForPlace(const LiveAc& asking);
 // ... and of that traffic a newcomer, which would take a place from an aircraft that holds one.
 bool gf_newcomerWaitsForPlace(const LiveAc& asking);
 // Whether the hold keeps the flight, asking from the point, out of the places free at the look: the limit took it out
-// lately, another newcomer waits for a place, and it lies not markedly nearer than the farthest aircraft that holds
-// one.
+// lately, another newcomer nearer to the user than the point waits for a place, and it lies not markedly nearer than
+// the farthest aircraft that holds one.
 bool gf_heldOutOfFreePlaces(std::uint32_t hexid, const LatLon& at, const PlacesLook& look);
 // Where places are contested at a limit the user changed, brings the creations that may never show that hold a place
 // down to their share and all aircraft that hold one down to the limit: those creations first, however near, then the

@@ -322,18 +322,32 @@ TEST_F(PlaceComesFree, AnAircraftTakenOutTakesItWhenOnlyItsOwnFlightWaitedForOne
   EXPECT_TRUE(faults_.empty()) << faults_.list();
 }
 
-TEST_F(PlaceComesFree, ANewcomerWaitingTakesItWhileTheAircraftTakenOutIsHeldBack) {
+TEST_F(PlaceComesFree, ANewcomerWaitingNearerTakesItWhileTheAircraftTakenOutIsHeldBack) {
   // Max live 2. Airliners circle 1 and 3 nm out, shown at once. From 60 s one circles 1.5 nm out and takes the place
-  // of the one at 3 nm at about 90 s, and one circles 3.5 nm out, kept out at the reached limit; the one at 1 nm,
+  // of the one at 3 nm at about 90 s, and one circles 2 nm out, kept out at the reached limit; the one at 1 nm,
   // reported until 100 s, leaves its place at about 190 s, while the one at 3 nm is held back.
   MAX_LIVE_SEL.value = 2;
-  addCircling({{1.0, 0, 100}, {3.0, 0, 300}, {1.5, 60, 300}, {3.5, 60, 300}});
+  addCircling({{1.0, 0, 100}, {3.0, 0, 300}, {1.5, 60, 300}, {2.0, 60, 300}});
   run(240);
 
-  // The newcomer does not leave the place to the nearer aircraft that stays out of it for the newcomer's sake: it is
-  // shown from its next asking, and the one taken out stays out.
+  // The newcomer does not leave the place to the aircraft that stays out of it for the newcomer's sake: it is shown
+  // from its next asking, and the one taken out stays out.
   EXPECT_EQ(shownSeconds(flights_[3], 215, 240), 26);
   EXPECT_EQ(shownSeconds(flights_[1], 100, 240), 0);
+  EXPECT_TRUE(faults_.empty()) << faults_.list();
+}
+
+TEST_F(PlaceComesFree, AnAircraftTakenOutTakesItBeforeAFartherNewcomerWaiting) {
+  // As above, with the newcomer circling 3.5 nm out, farther than the aircraft taken out, and the one at 1 nm reported
+  // until 60 s, so that it leaves its place at about 150 s, well within the hold.
+  MAX_LIVE_SEL.value = 2;
+  addCircling({{1.0, 0, 60}, {3.0, 0, 300}, {1.5, 60, 300}, {3.5, 60, 300}});
+  run(240);
+
+  // The farther newcomer would never take the place of the one taken out, which comes back at its next report after
+  // the place came free, rather than after the hold, and the newcomer stays out.
+  EXPECT_EQ(shownSeconds(flights_[1], 180, 240), 59);
+  EXPECT_EQ(shownSeconds(flights_[3], 100, 240), 0);
   EXPECT_TRUE(faults_.empty()) << faults_.list();
 }
 

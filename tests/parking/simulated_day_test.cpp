@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <numbers>
@@ -18,6 +19,7 @@
 #include "engine/aircraft_removal.h"
 #include "engine/conflict_rules.h"
 #include "engine/engine_state.h"
+#include "engine/places_look.h"
 #include "engine/tick_count.h"
 #include "liveries/livery_data.h"
 #include "liveries/livery_tables.h"
@@ -45,11 +47,14 @@ constexpr double metresPerFoot = 0.3048;
 // The user's aircraft at Frankfurt, parked at V101.
 constexpr LatLon userAtFrankfurt{50.0448, 8.551};
 
-// A live object made: when, for which flight, and where.
-struct LiveCreation {
-  std::int32_t second = 0;
+// A live object: for which flight, where it was made, and the seconds it was made and removed.
+struct LiveObject {
   std::uint32_t hexid = 0;
   LatLon at;
+  std::int32_t made = 0;
+  std::int32_t removed = std::numeric_limits<std::int32_t>::max();
+
+  bool heldAt(std::int32_t second) const { return made <= second && second < removed; }
 };
 
 // The simulator's side of the link: it makes and removes the objects it is asked to and reports back as the link
@@ -62,9 +67,9 @@ class SimulatorStandIn {
       objects_[objectId] = request.hexid;
       const bool live = request.hexid > maxStaticHexid;
       if (live) {
-        liveCreations.push_back({tickCount / ticksPerSecond,
-                                 request.hexid,
-                                 {request.initPosition.latitude, request.initPosition.longitude}});
+        liveIndex_[objectId] = liveObjects.size();
+        liveObjects.push_back(
+            {request.hexid, {request.initPosition.latitude, request.initPosition.longitude}, tickCount / ticksPerSecond});
       } else {
         ++staticCreations;
       }
@@ -74,6 +79,9 @@ class SimulatorStandIn {
     for (const std::uint32_t objectId : simSendQueues.removals) {
       if (objects_.erase(objectId) == 0) {
         faults.push_back(fmt::format("object {} removed again or never made", objectId));
+      }
+      if (const auto live = liveIndex_.find(objectId); live != liveIndex_.end()) {
+        liveObjects[live->second].removed = tickCount / ticksPerSecond;
       }
       gf_postSimResult({objectId, 0, 0, SimResultKind::removed, 0.0, 0.0});
     }
@@ -87,11 +95,12 @@ class SimulatorStandIn {
   const std::map<std::uint32_t, std::uint32_t>& objects() const { return objects_; }
 
   std::vector<std::string> faults;
-  std::vector<LiveCreation> liveCreations;
+  std::vector<LiveObject> liveObjects;
   std::size_t staticCreations = 0;
 
  private:
   std::map<std::uint32_t, std::uint32_t> objects_;
+  std::map<std::uint32_t, std::size_t> liveIndex_;
   std::uint32_t nextObjectId_ = 100;
 };
 
@@ -363,22 +372,32 @@ class SimulatedDay : public ParkingTick {
     return std::min(static_cast<std::size_t>(MAX_PARK_SEL.value), std::max<std::size_t>(1, std::lround(share)));
   }
 
-  // The limit keeps out the farthest flights: one never created stood at its stand while no flight farther from the
-  // user was created.
+  // The limit keeps out the farthest flights: a flight standing at its stand without an object, a minute after its
+  // first report there and two after the limit last took it out, sees no object held markedly farther from the user.
   void checkLeftOutOnlyForNearer() {
-    std::set<std::uint32_t> created;
-    for (const LiveCreation& creation : simulator_.liveCreations) {
-      created.insert(creation.hexid);
-    }
+    constexpr std::int32_t askingSeconds = 60;
+    constexpr std::int32_t holdSeconds = 120;
     for (const DayTraffic::Stay& stay : traffic_.stays()) {
+      std::vector<const LiveObject*> own;
+      for (const LiveObject& object : simulator_.liveObjects) {
+        if (object.hexid == stay.hexid) {
+          own.push_back(&object);
+        }
+      }
       const double stayNm = gf_distanceNM(userAtFrankfurt, stay.at);
-      for (const LiveCreation& creation : simulator_.liveCreations) {
-        const double creationNm = gf_distanceNM(userAtFrankfurt, creation.at);
-        if (!created.contains(stay.hexid) && creation.second >= stay.from && creation.second <= stay.to &&
-            creationNm > stayNm) {
-          faults_.add(fmt::format("{} left out {:.2f} nm from the user while {:x} was created {:.2f} nm out",
-                                  stay.callsign, stayNm, creation.hexid, creationNm),
-                      creation.second);
+      for (std::int32_t second = stay.from + askingSeconds; second <= stay.to; ++second) {
+        const bool waits = std::ranges::none_of(own, [second](const LiveObject* object) {
+          return object->made <= second && second < object->removed + holdSeconds;
+        });
+        const auto farther = std::ranges::find_if(simulator_.liveObjects, [&](const LiveObject& object) {
+          return object.heldAt(second) && (1.0 - swapShare) * gf_distanceNM(userAtFrankfurt, object.at) > stayNm;
+        });
+        if (waits && farther != simulator_.liveObjects.end()) {
+          faults_.add(fmt::format("{} left out {:.2f} nm from the user while {:x} holds a place {:.2f} nm out",
+                                  stay.callsign, stayNm, farther->hexid,
+                                  gf_distanceNM(userAtFrankfurt, farther->at)),
+                      second);
+          break;
         }
       }
     }
