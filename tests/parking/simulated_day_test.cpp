@@ -68,8 +68,9 @@ class SimulatorStandIn {
       const bool live = request.hexid > maxStaticHexid;
       if (live) {
         liveIndex_[objectId] = liveObjects.size();
-        liveObjects.push_back(
-            {request.hexid, {request.initPosition.latitude, request.initPosition.longitude}, tickCount / ticksPerSecond});
+        liveObjects.push_back({request.hexid,
+                               {request.initPosition.latitude, request.initPosition.longitude},
+                               tickCount / ticksPerSecond});
       } else {
         ++staticCreations;
       }
@@ -394,8 +395,7 @@ class SimulatedDay : public ParkingTick {
         });
         if (waits && farther != simulator_.liveObjects.end()) {
           faults_.add(fmt::format("{} left out {:.2f} nm from the user while {:x} holds a place {:.2f} nm out",
-                                  stay.callsign, stayNm, farther->hexid,
-                                  gf_distanceNM(userAtFrankfurt, farther->at)),
+                                  stay.callsign, stayNm, farther->hexid, gf_distanceNM(userAtFrankfurt, farther->at)),
                       second);
           break;
         }
