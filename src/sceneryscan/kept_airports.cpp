@@ -41,8 +41,9 @@ std::map<std::string, KeptFile> keptFiles;
 AirportSources earlierSources;
 std::set<std::string> earlierSourcesNotReached;
 AirportSources sourcesTakenBack;
-// The airports whose file this scan could not write: their earlier files are as good as any.
-std::set<std::string> unwrittenCodes;
+// The airports whose file this scan could not write, with the package it could not write it for: their earlier files
+// are as good as any, and a better stand-in than the file of a package loaded before.
+std::map<std::string, KeptFile> unwrittenFiles;
 
 bool lf_isBelow(const std::filesystem::path& path, const std::filesystem::path& folder) {
   const auto [folderEnd, pathAt] = std::mismatch(folder.begin(), folder.end(), path.begin(), path.end());
@@ -84,13 +85,19 @@ void lf_beginKeptAirports(const std::vector<std::filesystem::path>& folders) {
     earlierSourcesNotReached.insert(bglPath.native());
   }
   sourcesTakenBack.clear();
-  unwrittenCodes.clear();
+  unwrittenFiles.clear();
 }
 
 KeptAirportFile lf_writeKeptAirportFile(const std::string& code, const std::filesystem::path& bglPath,
                                         const std::filesystem::path& file, const std::function<bool()>& write) {
   const std::lock_guard lock{keptMutex};
   KeptFile candidate{lf_loadOrder(bglPath), bglPath, file};
+  // The earlier scan's file stands in for the one a package loaded later could not be given.
+  const auto unwritten = unwrittenFiles.find(code);
+  if (unwritten != unwrittenFiles.end() && candidate.order < unwritten->second.order) {
+    lf_logKept(code, unwritten->second.bglPath, bglPath);
+    return KeptAirportFile::anotherKept;
+  }
   const auto earlier = keptFiles.find(code);
   if (earlier != keptFiles.end()) {
     if (candidate.order < earlier->second.order) {
@@ -107,10 +114,10 @@ KeptAirportFile lf_writeKeptAirportFile(const std::string& code, const std::file
     keptFiles.erase(earlier);
   }
   if (!write()) {
-    unwrittenCodes.insert(code);
+    unwrittenFiles.insert_or_assign(code, std::move(candidate));
     return KeptAirportFile::writeFailed;
   }
-  unwrittenCodes.erase(code);
+  unwrittenFiles.erase(code);
   keptFiles.emplace(code, std::move(candidate));
   return KeptAirportFile::written;
 }
@@ -127,7 +134,7 @@ bool lf_takeEarlierAirportBack(const std::string& code, const std::vector<Unfini
     return kept == keptFiles.end();
   }
   const auto& bglPath = earlier->second;
-  if (!unwrittenCodes.contains(code) && !lf_awaitsTheWalk(bglPath, unfinished)) {
+  if (!unwrittenFiles.contains(code) && !lf_awaitsTheWalk(bglPath, unfinished)) {
     return false;
   }
   if (kept != keptFiles.end()) {

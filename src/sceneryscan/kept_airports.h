@@ -20,8 +20,9 @@ void lf_beginKeptAirports(const std::vector<std::filesystem::path>& folders);
 
 enum class KeptAirportFile { written, writeFailed, anotherKept };
 
-// Writes the airport's file with `write` unless a package loaded later has given the airport its file in this scan;
-// the file that a package loaded before gave it goes first. Files of airports are written one at a time. Any thread.
+// Writes the airport's file with `write` unless a package loaded later has given the airport its file in this scan, or
+// could not be given it; the file that a package loaded before gave it goes first. Files of airports are written one
+// at a time. Any thread.
 KeptAirportFile lf_writeKeptAirportFile(const std::string& code, const std::filesystem::path& bglPath,
                                         const std::filesystem::path& file, const std::function<bool()>& write);
 

@@ -66,8 +66,8 @@ class AddonAirportScanTest : public SceneryScanTest {
     airport.parkings = {gate};
     return bglgen::airportsFile({airport});
   }
-  // A BGL file with one airport of gates numbered from 1.
-  static std::string airportFileOfGates(const std::string& ident, std::uint32_t gates) {
+  // An airport of gates numbered from 1.
+  static bglgen::Airport airportOfGates(const std::string& ident, std::uint32_t gates) {
     bglgen::Airport airport;
     airport.ident = ident;
     for (std::uint32_t number = 1; number <= gates; ++number) {
@@ -77,7 +77,11 @@ class AddonAirportScanTest : public SceneryScanTest {
       gate.longitude = 8.5;
       airport.parkings.push_back(gate);
     }
-    return bglgen::airportsFile({airport});
+    return airport;
+  }
+  // A BGL file with one airport of gates numbered from 1.
+  static std::string airportFileOfGates(const std::string& ident, std::uint32_t gates) {
+    return bglgen::airportsFile({airportOfGates(ident, gates)});
   }
   std::string scanLogFile() const { return readFile(folder() / "output" / "info" / "AirportsScanLog.txt"); }
 };
@@ -329,14 +333,17 @@ TEST_F(AddonAirportScanTest, AFolderThatCannotBeSetAsideSkipsTheScanAndLeavesEve
 
 // A start with sudo leaves the folders it made to root, empty: no file in them tells that the user may not write
 // them, and the scan must not take what it cannot write for airports it did not find. Nor must a file it could not
-// write (here a folder holds the name) pass for one.
+// write (here a folder holds the name, or the disk has no room for it) pass for one: the airport keeps the earlier
+// scan's file.
 TEST_F(AddonAirportScanTest, AFolderOrFileTheScanCannotWriteKeepsItDueAndIsNamedWithItsReason) {
   put(community() / "pkg" / "a.bgl", airportFile("EDFB"));
-  const auto expectDueAndNamed = [this](const std::string& named) {
+  std::size_t logged = 0;  // the length of the log before the scan the checks look at
+  const auto expectDueAndNamed = [this, &logged](const std::string& named) {
+    const auto scanLines = log().substr(logged);
     EXPECT_TRUE(SCAN_AIRPORTS.value);
-    EXPECT_FALSE(logHas("Scan has not found any add-on airports")) << log();
-    EXPECT_FALSE(logHas("Airports scan successful")) << log();
-    EXPECT_TRUE(logHas("==> " + named)) << log();
+    EXPECT_EQ(scanLines.find("Scan has not found any add-on airports"), std::string::npos) << scanLines;
+    EXPECT_EQ(scanLines.find("Airports scan successful"), std::string::npos) << scanLines;
+    EXPECT_NE(scanLines.find("==> " + named), std::string::npos) << scanLines;
     EXPECT_TRUE(gf_statusText().starts_with(named)) << gf_statusText();
     EXPECT_THAT(filesIn("airports"), testing::UnorderedElementsAre("my_simaddon", "my_thirdparty"));
     mainWindow.resetDisplayValues();
@@ -350,6 +357,29 @@ TEST_F(AddonAirportScanTest, AFolderOrFileTheScanCannotWriteKeepsItDueAndIsNamed
       gf_scanAddonAirports();
       expectDueAndNamed("Airports scan skipped, " + folder + " left as it was (Permission denied)");
       EXPECT_TRUE(fs::is_empty("airports/my_thirdparty"));
+    }
+  }
+  {
+    SCOPED_TRACE("a disk with no room for an airport's new file");
+    const SmallDisk full{"airports/my_thirdparty", 64 * 1024};
+    if (full.available()) {
+      put(community() / "pkg" / "a.bgl", bglgen::airportsFile({airportOfGates("EDFB", 1), airportOfGates("LOWW", 1)}));
+      gf_scanAddonAirports();
+      const auto earlierEdfb = readFile("airports/my_thirdparty/EDFB.xml");
+      // An update of the package gives EDFB more stands than the disk has room for.
+      put(community() / "pkg" / "a.bgl",
+          bglgen::airportsFile({airportOfGates("EDFB", 3000), airportOfGates("LOWW", 2)}));
+      SCAN_AIRPORTS.value = true;
+      logged = log().size();
+      gf_scanAddonAirports();
+      expectDueAndNamed(
+          "Airports scan incomplete in airports/my_thirdparty: EDFB.xml could not be written (No space left on "
+          "device)");
+      ASSERT_TRUE(fs::exists("airports/my_thirdparty/EDFB.xml")) << "the earlier scan's file comes back";
+      EXPECT_EQ(readFile("airports/my_thirdparty/EDFB.xml"), earlierEdfb);
+      const auto loww = readGenerated("airports/my_thirdparty/LOWW.xml");
+      ASSERT_TRUE(loww);
+      EXPECT_EQ(loww->ids(), (std::vector<std::string>{"g1", "g2"})) << "this scan's";
     }
   }
   {
