@@ -78,7 +78,14 @@ class KeptOutWhere {
       limit_ = MAX_LIVE_SEL.value;
     }
     askedFrom_[hexid] = {at, tickCount};
-    nearestAt_ = -1;
+    // A newcomer kept out within the tick joins the two nearest of the tick; one of them kept out again, perhaps
+    // farther now, has them found anew.
+    const bool among = std::ranges::any_of(nearest_, [hexid](const auto& each) { return each.second == hexid; });
+    if (among) {
+      nearestAt_ = -1;
+    } else if (nearestAt_ == tickCount) {
+      lf_keepNearestTwo({(*order_)(at), hexid});
+    }
   }
 
   // Whether a newcomer other than the flight asked from nearer to the user than the point.
@@ -105,13 +112,19 @@ class KeptOutWhere {
     const DistanceOrder& order = order_.emplace(gf_engineUserLatLon());
     nearest_.clear();
     for (const auto& [hexid, asked] : askedFrom_) {
-      nearest_.emplace_back(order(asked.at), hexid);
-      std::ranges::sort(nearest_);
-      if (nearest_.size() > 2) {
-        nearest_.pop_back();
-      }
+      lf_keepNearestTwo({order(asked.at), hexid});
     }
     nearestAt_ = tickCount;
+  }
+
+  void lf_keepNearestTwo(const std::pair<double, std::uint32_t>& entry) {
+    if (nearest_.size() == 2 && entry >= nearest_.back()) {
+      return;
+    }
+    nearest_.insert(std::ranges::upper_bound(nearest_, entry), entry);
+    if (nearest_.size() > 2) {
+      nearest_.pop_back();
+    }
   }
 
   std::unordered_map<std::uint32_t, AskedFrom> askedFrom_;
@@ -376,7 +389,8 @@ bool gf_heldOutOfFreePlaces(std::uint32_t hexid, const LatLon& at, const PlacesL
 void gf_trimToLiveLimit() {
   // Where the new limit leaves places contested, the flights taken out will ask again: traffic then waits, and
   // creations that may never show have no claim to a place beyond their share. They go on trial first, however near,
-  // and the farthest aircraft after them.
+  // and the farthest aircraft after them. Those beyond the share wait as the share's keep-outs do, so that the places
+  // they leave beyond the limit's go to other traffic rather than back to them.
   std::vector<LiveAc*> holders = gf_holdersFarthestFirst();
   if (holders.size() < lf_limit()) {
     return;
@@ -388,6 +402,9 @@ void gf_trimToLiveLimit() {
   const std::size_t beyondShare = mayNeverShow - std::min(mayNeverShow, lf_mayNeverShowShare());
   const std::size_t beyondLimit = holders.size() - lf_limit();
   for (std::size_t index = 0; index < std::max(beyondShare, beyondLimit); ++index) {
+    if (index < beyondShare) {
+      keptOutOfShare.note(holders[index]->hexid);
+    }
     lf_takeOut(*holders[index], false);
   }
 }

@@ -198,33 +198,35 @@ TEST_P(CreationSpace,
 // loads; and the seeds that once failed, each for a fault of its own. CREATION_SEEDS=FIRST-LAST tries others instead.
 std::vector<Mix> lf_mixes() {
   // Creations that never show holding places together: 3415, 3845, 6675, 7399, 41424, 42839, 45005, 45617, 48051,
-  // and 67716 and 113217 once Max live is lowered. A flight a lowered Max live took out, held back while places stood
-  // free: 6181, 8469, 7014, 7404, 42201. A flight taken out for a nearer one, held back while places stood free that
-  // nobody waited for: 5979. A flight waiting for a callsign another flight would not be created under soon: 813, 9437,
-  // 9063, 42705, 43275, 46369, 48382. A creation taken out and back in again and again, holding a callsign: 48330. A
-  // flight whose first creation was lost shown less than it is owed: 788, 5292, 5620, 7477, 7745, 41495, 49510, 584,
-  // 737, 40725, and 61660 and 117526 behind others in the share. Objects of creations on trial showing together beyond
-  // the limit: 5657, 5758. A flight beyond the range judged as waiting for its callsign: 2320, 9808. A newcomer holding
-  // its place before its first report falls due, not counted as wanting one: 60243. Mixes in which a case an invariant
-  // judges does not come up: 898, 1294, 1847, 3921, 6738, 7531, 8185, 9378, 45442, 47347, 48919.
-  constexpr std::uint32_t onceFailed[] = {3415,  3845,  6675,  7399,  41424, 42839, 45005, 45617,  48051, 6181,  8469,
-                                          7014,  7404,  42201, 813,   9437,  9063,  42705, 43275,  46369, 48382, 48330,
-                                          788,   5292,  5620,  7477,  7745,  41495, 49510, 584,    737,   40725, 5657,
-                                          5758,  2320,  9808,  898,   1294,  1847,  3921,  6738,   7531,  8185,  9378,
-                                          45442, 47347, 48919, 67716, 60243, 61660, 5979,  113217, 117526};
+  // and 67716, 113217 and 1000331 once Max live is lowered. A flight a lowered Max live took out, held back while
+  // places stood free: 6181, 8469, 7014, 7404, 42201. A flight taken out for a nearer one, held back while places stood
+  // free that nobody waited for: 5979. A flight waiting for a callsign another flight would not be created under soon:
+  // 813, 9437, 9063, 42705, 43275, 46369, 48382. A creation taken out and back in again and again, holding a callsign:
+  // 48330. A flight whose first creation was lost shown less than it is owed: 788, 5292, 5620, 7477, 7745, 41495,
+  // 49510, 584, 737, 40725, and 61660 and 117526 behind others in the share. Objects of creations on trial showing
+  // together beyond the limit: 5657, 5758. A flight beyond the range judged as waiting for its callsign: 2320, 9808. A
+  // newcomer holding its place before its first report falls due, not counted as wanting one: 60243. Mixes in which a
+  // case an invariant judges does not come up: 898, 1294, 1847, 3921, 6738, 7531, 8185, 9378, 45442, 47347, 48919.
+  constexpr std::uint32_t onceFailed[] = {
+      3415,  3845, 6675,  7399,  41424, 42839, 45005, 45617, 48051, 6181,   8469,   7014,   7404, 42201,
+      813,   9437, 9063,  42705, 43275, 46369, 48382, 48330, 788,   5292,   5620,   7477,   7745, 41495,
+      49510, 584,  737,   40725, 5657,  5758,  2320,  9808,  898,   1294,   1847,   3921,   6738, 7531,
+      8185,  9378, 45442, 47347, 48919, 67716, 60243, 61660, 5979,  113217, 117526, 1000331};
   std::uint32_t first = 1;
   std::uint32_t last = 32;
   std::vector<Mix> mixes;
-  if (const char* seeds = std::getenv("CREATION_SEEDS")) {
+  const char* seeds = std::getenv("CREATION_SEEDS");
+  if (seeds != nullptr) {
     std::sscanf(seeds, "%u-%u", &first, &last);
-  } else {
+  }
+  for (std::uint32_t seed = first; seed <= last; ++seed) {
+    mixes.emplace_back(seed);
+  }
+  if (seeds == nullptr) {
     mixes.emplace_back(9006);
     for (const std::uint32_t seed : onceFailed) {
       mixes.emplace_back(seed);
     }
-  }
-  for (std::uint32_t seed = first; seed <= last; ++seed) {
-    mixes.emplace_back(seed);
   }
   return mixes;
 }
