@@ -84,7 +84,7 @@ class KeptOutWhere {
     if (among) {
       nearestAt_ = -1;
     } else if (nearestAt_ == tickCount) {
-      lf_keepNearestTwo({(*order_)(at), hexid});
+      keepNearestTwo({(*order_)(at), hexid});
     }
   }
 
@@ -94,7 +94,7 @@ class KeptOutWhere {
       return false;
     }
     if (nearestAt_ != tickCount) {
-      lf_findNearestTwo();
+      findNearestTwo();
     }
     const auto other = std::ranges::find_if(nearest_, [hexid](const auto& each) { return each.second != hexid; });
     return other != nearest_.end() && other->first < (*order_)(at);
@@ -107,17 +107,17 @@ class KeptOutWhere {
   };
 
   // The two nearest at the user's position of this tick, forgetting those kept out before the last two minutes.
-  void lf_findNearestTwo() {
+  void findNearestTwo() {
     std::erase_if(askedFrom_, [](const auto& entry) { return tickCount - entry.second.tick > waitingTicks; });
     const DistanceOrder& order = order_.emplace(gf_engineUserLatLon());
     nearest_.clear();
     for (const auto& [hexid, asked] : askedFrom_) {
-      lf_keepNearestTwo({order(asked.at), hexid});
+      keepNearestTwo({order(asked.at), hexid});
     }
     nearestAt_ = tickCount;
   }
 
-  void lf_keepNearestTwo(const std::pair<double, std::uint32_t>& entry) {
+  void keepNearestTwo(const std::pair<double, std::uint32_t>& entry) {
     if (nearest_.size() == 2 && entry >= nearest_.back()) {
       return;
     }
