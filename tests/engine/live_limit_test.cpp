@@ -274,82 +274,87 @@ TEST_F(Creations, AnAircraftTakenOutComesBackInThePlaceOfACreationStillLoadingFa
   EXPECT_TRUE(faults_.empty()) << faults_.list();
 }
 
-// A place comes free after an aircraft was taken out for a nearer one.
-class PlaceComesFree : public Creations {
- protected:
+// A place comes free after an aircraft was taken out for a nearer one: each case circles airliners round the hub,
+// reported from and to the seconds given, and names how long flights are shown in windows of the run's 240 s.
+struct PlaceComesFreeCase {
   struct Circling {
     double nm = 0.0;
     std::int32_t from = 0;
     std::int32_t to = 0;
   };
-
-  // Airliners circling the hub, reported from and to the seconds given.
-  void addCircling(std::initializer_list<Circling> airliners) {
-    std::uint32_t number = 0;
-    for (const Circling& each : airliners) {
-      Flight airliner = lf_flight(0x510000 + number, fmt::format("DLH{}", 100 + number), Kind::airborne, false, {1},
-                                  each.from, each.to);
-      airliner.circleNm = each.nm;
-      add(airliner);
-      ++number;
-    }
-  }
+  struct Shown {
+    std::size_t flight = 0;
+    std::int32_t from = 0;
+    std::int32_t to = 0;
+    std::int32_t seconds = 0;
+  };
+  const char* name = "";
+  std::int32_t maxLive = 0;
+  std::vector<Circling> airliners;
+  std::vector<Shown> shown;
 };
 
-TEST_F(PlaceComesFree, AnAircraftTakenOutTakesItWhenNoTrafficWaitsForOne) {
-  // Max live 3. Airliners circle 0.5, 1 and 3 nm out, shown at once. From 100 s a fourth circles 1.5 nm out and takes
-  // the place of the one at 3 nm at about 130 s; the one at 0.5 nm, reported until 40 s, leaves its place then.
-  MAX_LIVE_SEL.value = 3;
-  addCircling({{0.5, 0, 40}, {1.0, 0, 300}, {3.0, 0, 300}, {1.5, 100, 300}});
+void PrintTo(const PlaceComesFreeCase& place, std::ostream* out) {
+  *out << place.name;
+}
+
+class PlaceComesFree : public Creations, public ::testing::WithParamInterface<PlaceComesFreeCase> {};
+
+TEST_P(PlaceComesFree, ToTheNearestFlightThatWantsIt) {
+  const PlaceComesFreeCase& place = GetParam();
+  MAX_LIVE_SEL.value = place.maxLive;
+  std::uint32_t number = 0;
+  for (const PlaceComesFreeCase::Circling& each : place.airliners) {
+    Flight airliner = lf_flight(0x510000 + number, fmt::format("DLH{}", 100 + number), Kind::airborne, false, {1},
+                                each.from, each.to);
+    airliner.circleNm = each.nm;
+    add(airliner);
+    ++number;
+  }
   run(240);
 
-  // With nobody kept out, the place is no blink's: the one taken out comes back at its next report, not two minutes on.
-  EXPECT_EQ(shownSeconds(flights_[2], 170, 240), 71);
+  for (const PlaceComesFreeCase::Shown& expected : place.shown) {
+    EXPECT_EQ(shownSeconds(flights_[expected.flight], expected.from, expected.to), expected.seconds)
+        << flights_[expected.flight].text() << " from " << expected.from << " s to " << expected.to << " s";
+  }
   EXPECT_TRUE(faults_.empty()) << faults_.list();
 }
 
-TEST_F(PlaceComesFree, AnAircraftTakenOutTakesItWhenOnlyItsOwnFlightWaitedForOne) {
-  // Max live 2. Airliners circle 1 and 3 nm out, shown at once. From 60 s a third circles 1.5 nm out and takes the
-  // place of the one at 3 nm at about 90 s, whose flight then asks for a place in vain at the reached limit; the one at
-  // 1 nm, reported until 50 s, flies on and leaves its place at about 140 s.
-  MAX_LIVE_SEL.value = 2;
-  addCircling({{1.0, 0, 50}, {3.0, 0, 300}, {1.5, 60, 300}});
-  run(240);
-
-  // Its own asking is no traffic that waits for the place: it comes back at its next report, not two minutes on.
-  EXPECT_EQ(shownSeconds(flights_[1], 90, 140), 0);
-  EXPECT_EQ(shownSeconds(flights_[1], 160, 240), 81);
-  EXPECT_TRUE(faults_.empty()) << faults_.list();
-}
-
-TEST_F(PlaceComesFree, ANewcomerWaitingNearerTakesItWhileTheAircraftTakenOutIsHeldBack) {
-  // Max live 2. Airliners circle 1 and 3 nm out, shown at once. From 60 s one circles 1.5 nm out and takes the place
-  // of the one at 3 nm at about 90 s, and one circles 2 nm out, kept out at the reached limit; the one at 1 nm,
-  // reported until 100 s, leaves its place at about 190 s, while the one at 3 nm is held back.
-  MAX_LIVE_SEL.value = 2;
-  addCircling({{1.0, 0, 100}, {3.0, 0, 300}, {1.5, 60, 300}, {2.0, 60, 300}});
-  run(240);
-
-  // The newcomer does not leave the place to the aircraft that stays out of it for the newcomer's sake: it is shown
-  // from its next asking, and the one taken out stays out.
-  EXPECT_EQ(shownSeconds(flights_[3], 215, 240), 26);
-  EXPECT_EQ(shownSeconds(flights_[1], 100, 240), 0);
-  EXPECT_TRUE(faults_.empty()) << faults_.list();
-}
-
-TEST_F(PlaceComesFree, AnAircraftTakenOutTakesItBeforeAFartherNewcomerWaiting) {
-  // As above, with the newcomer circling 3.5 nm out, farther than the aircraft taken out, and the one at 1 nm reported
-  // until 60 s, so that it leaves its place at about 150 s, well within the hold.
-  MAX_LIVE_SEL.value = 2;
-  addCircling({{1.0, 0, 60}, {3.0, 0, 300}, {1.5, 60, 300}, {3.5, 60, 300}});
-  run(240);
-
-  // The farther newcomer would never take the place of the one taken out, which comes back at its next report after
-  // the place came free, rather than after the hold, and the newcomer stays out.
-  EXPECT_EQ(shownSeconds(flights_[1], 180, 240), 59);
-  EXPECT_EQ(shownSeconds(flights_[3], 100, 240), 0);
-  EXPECT_TRUE(faults_.empty()) << faults_.list();
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PlaceComesFree,
+    ::testing::Values(
+        // Max live 3. Airliners circle 0.5, 1 and 3 nm out, shown at once. From 100 s a fourth circles 1.5 nm out and
+        // takes the place of the one at 3 nm at about 130 s; the one at 0.5 nm, reported until 40 s, leaves its place
+        // then. With nobody kept out, the place is no blink's: the one taken out comes back at its next report, not
+        // two minutes on.
+        PlaceComesFreeCase{
+            "NoTrafficWaits", 3, {{0.5, 0, 40}, {1.0, 0, 300}, {3.0, 0, 300}, {1.5, 100, 300}}, {{2, 170, 240, 71}}},
+        // Max live 2. Airliners circle 1 and 3 nm out, shown at once. From 60 s a third circles 1.5 nm out and takes
+        // the place of the one at 3 nm at about 90 s, whose flight then asks for a place in vain at the reached limit;
+        // the one at 1 nm, reported until 50 s, flies on and leaves its place at about 140 s. Its own asking is no
+        // traffic that waits for the place: it comes back at its next report, not two minutes on.
+        PlaceComesFreeCase{"OnlyItsOwnFlightWaited",
+                           2,
+                           {{1.0, 0, 50}, {3.0, 0, 300}, {1.5, 60, 300}},
+                           {{1, 90, 140, 0}, {1, 160, 240, 81}}},
+        // Max live 2. Airliners circle 1 and 3 nm out, shown at once. From 60 s one circles 1.5 nm out and takes the
+        // place of the one at 3 nm at about 90 s, and one circles 2 nm out, kept out at the reached limit; the one at
+        // 1 nm, reported until 100 s, leaves its place at about 190 s, while the one at 3 nm is held back. The
+        // newcomer does not leave the place to the aircraft that stays out of it for the newcomer's sake: it is shown
+        // from its next asking, and the one taken out stays out.
+        PlaceComesFreeCase{"ANewcomerWaitsNearer",
+                           2,
+                           {{1.0, 0, 100}, {3.0, 0, 300}, {1.5, 60, 300}, {2.0, 60, 300}},
+                           {{3, 215, 240, 26}, {1, 100, 240, 0}}},
+        // As above, with the newcomer circling 3.5 nm out, farther than the aircraft taken out, and the one at 1 nm
+        // reported until 60 s, so that it leaves its place at about 150 s, well within the hold. The farther newcomer
+        // would never take the place of the one taken out, which comes back at its next report after the place came
+        // free, rather than after the hold, and the newcomer stays out.
+        PlaceComesFreeCase{"ANewcomerWaitsFarther",
+                           2,
+                           {{1.0, 0, 60}, {3.0, 0, 300}, {1.5, 60, 300}, {3.5, 60, 300}},
+                           {{1, 180, 240, 59}, {3, 100, 240, 0}}}),
+    [](const ::testing::TestParamInfo<PlaceComesFreeCase>& param) { return std::string{param.param.name}; });
 
 TEST_F(Creations, AFlightInDoubtTheShareKeepsOutIsNotStarvedByOneThatNeverLoadsTakingAFreePlaceAgainAndAgain) {
   // Max live 3, so one creation at a time of a flight whose model may never load while places are contested.
